@@ -12,6 +12,7 @@
 #include "editor/ControlContainmentFramework.h"
 #include "editor/EditRegExpSearch.h"
 #include "editor/LangConfigStorage.h"
+#include "platform/base/ChosenWait.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/StringFormat.h"
 #include "platform/comctl/CommCtrl.h"
@@ -63,7 +64,9 @@ CFlnApp::CFlnApp() : CFlnApp(CommandLineArguments())
 {
 }
 
-CFlnApp::CFlnApp(std::vector<CString> arguments) : CWinApp(L"FLN"), m_arguments(std::move(arguments))
+CFlnApp::CFlnApp(std::vector<CString> arguments)
+    : CWinApp(L"FLN"), m_nAutomationIdleMilliseconds(ChosenWaitMs("FORMULON_AUTOMATION_IDLE_MS").value_or(10000)),
+      m_arguments(std::move(arguments))
 {
     // The class objects exist before anything can ask for them.
     ApplicationFactory();

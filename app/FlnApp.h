@@ -63,8 +63,9 @@ public:
     void OnAutomationObjectGone();
 
     // A program started for automation that has served no object this long after it first waited
-    // for messages ends.
-    UINT m_nAutomationIdleMilliseconds = 10000;
+    // for messages ends: ten seconds, or FORMULON_AUTOMATION_IDLE_MS's milliseconds for tests
+    // whose client a loaded machine may keep from coming in time.
+    UINT m_nAutomationIdleMilliseconds;
     // At most this many programs without a window run for automation at once; one more ends at once.
     static constexpr int kMaxWindowlessInstances = 32;
 

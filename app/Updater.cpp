@@ -5,6 +5,7 @@
 #include "controls/NGPropertySheet.h"
 #include "controls/RichMessageBox.h"
 #include "datecore/Clock.h"
+#include "platform/base/ChosenWait.h"
 #include "platform/base/StringFormat.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
@@ -75,6 +76,9 @@ CUpdater::CUpdater() : m_strEmailURL(kBuiltInEmail), m_strWebURL(kBuiltInWebSite
     m_strKnownBugsURL = m_strWebURL + L"/limitations.html";
     m_strMailingListURL = m_strWebURL + L"/mailing_list.html";
     m_strAboutMeURL = m_strWebURL;
+    // Tests lengthen both limits where a loaded machine must not turn an answer into a lost connection.
+    if (const auto chosen = ChosenWaitMs("FORMULON_UPDATE_WAIT_MS"))
+        m_timeouts = {.connect = *chosen, .receive = *chosen};
 }
 
 CUpdater::~CUpdater() = default;

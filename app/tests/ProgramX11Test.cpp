@@ -375,14 +375,12 @@ protected:
         m_programSettings = m_settings.root() + "/x11";
         return StartProgram(arguments);
     }
-    // The program once more on the test's server; whether its main window was mapped. It waits for
-    // another client's text as long as the tests wait, so that a loaded machine cannot make it give
-    // a paste up.
+    // The program once more on the test's server; whether its main window was mapped. Its waits are
+    // as long as the tests' (ProgramWaitLimits.cpp).
     bool StartProgram(const std::vector<std::string>& arguments = {})
     {
         {
-            ScopedEnv display("DISPLAY", m_server.Name()), kind("FORMULON_DISPLAY", "x11"), config("XDG_CONFIG_HOME", m_programSettings),
-                pasteWait("FORMULON_SELECTION_WAIT_MS", std::to_string(kWaitLimit.count()));
+            ScopedEnv display("DISPLAY", m_server.Name()), kind("FORMULON_DISPLAY", "x11"), config("XDG_CONFIG_HOME", m_programSettings);
             std::vector<std::string> command { FLN_FORMULON };
             command.insert(command.end(), arguments.begin(), arguments.end());
             m_program.emplace(command, true);

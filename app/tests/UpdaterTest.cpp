@@ -1,6 +1,7 @@
 #include "app/OptionsUpdatesPage.h"
 #include "app/Updater.h"
 #include "app/tests/PictureSupport.h"
+#include "app/tests/VersionDownloadLimits.h"
 
 #include "datecore/Clock.h"
 #include "platform/base/MessageBox.h"
@@ -72,7 +73,7 @@ protected:
         ASSERT_TRUE(main.CreateEx(0, nullptr, L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 400, nullptr, nullptr));
         app.m_pMainWnd = &main;
         main.updater = &updater;
-        updater.SetTimeouts({.connect = 2000, .receive = 300});
+        updater.SetTimeouts(kAnsweringServerLimits);
         SetMessageBoxHandler([this](const wchar_t* text, const wchar_t* caption, UINT) {
             shown.push_back({caption ? caption : L"", text});
             return messageAnswer;
@@ -258,6 +259,7 @@ TEST_F(UpdaterTest, AFailedCheckIsReportedAndChangesNothing)
         SCOPED_TRACE(c.name);
         shown.clear();
         server.Route("/version.txt", c.response);
+        updater.SetTimeouts(DownloadLimitsFor(c.response));
         CheckByMenu();
         ASSERT_EQ(shown.size(), 1u) << "one box, and no verdict after it";
         EXPECT_EQ(shown[0].text, c.text + L"\n\nDo you want to change the update options now?");
@@ -395,7 +397,7 @@ TEST_F(UpdaterTest, WithoutAnUpdateSourceTheCommandOffersTheOptions)
 TEST_F(UpdaterTest, AStalledServerNeverHoldsTheWindowOrTheExit)
 {
     server.Route("/stall", {.stall = true});
-    updater.SetTimeouts({.connect = 30000, .receive = 30000});
+    // The server's stall never runs out: the giving up is the test's.
     CVersionCheck* worker = updater.StartCheck(CString(server.Url("/stall")), main.m_hWnd, WM_COMMAND, ID_UPDATE_CHECK_DONE);
     ASSERT_NE(worker, nullptr);
     EXPECT_EQ(updater.StartCheck(L"https://example.invalid/other", main.m_hWnd, WM_COMMAND, ID_UPDATE_CHECK_DONE), worker)
@@ -552,6 +554,7 @@ TEST_F(OptionsSheetTest, CheckNowChecksAtOnceEvenWhenCheckingIsOff)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
         server.Route("/version.txt", c.response);
+        updater.SetTimeouts(DownloadLimitsFor(c.response));
         shown.clear();
         sheetSteps.push_back([&](HWND sheet) { ClickButton(sheet, IDC_UPDATE_CHECK_NOW); });
         sheetSteps.push_back([&](HWND sheet) {
@@ -572,6 +575,7 @@ TEST_F(OptionsSheetTest, CheckNowWaitsForACheckThatRunsOnTheVirtualClock)
     // A check under way when the sheet opens: "Check Now" is grey until the 500 ms poll sees it
     // end (the stalled server's receive time-out ends it).
     server.Route("/stall", {.stall = true});
+    updater.SetTimeouts(kStalledServerLimits);
     ASSERT_NE(updater.StartCheck(CString(server.Url("/stall")), nullptr, 0, 0), nullptr);
     DWORD openedAt = 0, endSeenAt = 0;
     bool sawDisabled = false;

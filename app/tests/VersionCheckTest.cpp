@@ -1,5 +1,6 @@
 #include "app/UpdateSchedule.h"
 #include "app/VersionCheck.h"
+#include "app/tests/VersionDownloadLimits.h"
 
 #include "platform/mfc/WinApp.h"
 #include "platform/net/InternetSession.h"
@@ -19,7 +20,7 @@ class VersionCheckTest : public testing::Test {
 protected:
     VersionCheckTest() { m_app.SetRegistryKey(L"Formulon"); }
 
-    VersionDownload Download(const std::string& path, VersionDownloadTimeouts timeouts = {})
+    VersionDownload Download(const std::string& path, VersionDownloadTimeouts timeouts = kAnsweringServerLimits)
     {
         return DownloadVersionFile(CString(m_server.Url(path)), timeouts);
     }
@@ -103,7 +104,7 @@ TEST_F(VersionCheckTest, AFailedCheckHasAnErrorAndChangesNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_server.Route("/version.txt", c.response);
-        VersionDownload download = Download("/version.txt", {.connect = 2000, .receive = 200});
+        VersionDownload download = Download("/version.txt", DownloadLimitsFor(c.response));
         EXPECT_EQ(download.error, c.error);
         EXPECT_FALSE(download.file);
         EXPECT_FALSE(RecordVersionCheck(m_app, download, kNow));

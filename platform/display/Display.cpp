@@ -1,5 +1,6 @@
 #include "platform/display/Display.h"
 #include "platform/display/HeadlessDisplay.h"
+#include "platform/base/ChosenWait.h"
 #include "platform/gdi/Surface.h"
 
 #include <atomic>
@@ -38,9 +39,7 @@ namespace {
 std::atomic<std::uint32_t>& ChosenSelectionWaitLimit()
 {
     static std::atomic<std::uint32_t> limit = [] {
-        const char* chosen = std::getenv("FORMULON_SELECTION_WAIT_MS");
-        const unsigned long value = chosen ? std::strtoul(chosen, nullptr, 10) : 0;
-        return value > 0 && value <= 600'000 ? static_cast<std::uint32_t>(value) : kSelectionWaitLimitMs;
+        return ChosenWaitMs("FORMULON_SELECTION_WAIT_MS").value_or(kSelectionWaitLimitMs);
     }();
     return limit;
 }

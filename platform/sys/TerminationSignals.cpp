@@ -1,12 +1,10 @@
 #include "platform/sys/TerminationSignals.h"
 
+#include "platform/base/ChosenWait.h"
 #include "platform/sys/WaitSources.h"
 
-#include <charconv>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -52,15 +50,8 @@ bool TerminationRequested() { return g_requested != 0; }
 
 void TerminationLastResort::TakeChosenLimits()
 {
-    const char* chosen = std::getenv("FORMULON_END_WAIT_MS");
-    if (!chosen)
-        return;
-    const char* end = chosen + std::strlen(chosen);
-    unsigned long value = 0;
-    const auto [stop, error] = std::from_chars(chosen, end, value);
-    if (error != std::errc() || stop != end || value < 1 || value > 600'000)
-        return;
-    grace = endLimit = std::chrono::milliseconds(value);
+    if (const auto chosen = ChosenWaitMs("FORMULON_END_WAIT_MS"))
+        grace = endLimit = std::chrono::milliseconds(*chosen);
 }
 
 TerminationSignals::TerminationSignals(std::function<void(int)> onRequest, LastResort lastResort)

@@ -6,10 +6,16 @@
 // holds, so the generous limit costs only a test that fails.
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 // How long a test waits for another process or thread before it gives up.
 inline constexpr std::chrono::milliseconds kWaitLimit = std::chrono::seconds(60);
+// The same in the whole milliseconds the program counts its own limits in. A limit of the program's
+// (a download's time-outs, a paste's wait, a bus call's limit, the end's grace) that a test runs
+// through without meaning to see it run out is given this, so that a loaded machine cannot end the
+// wait first; only the test that shows the giving up sets a shorter one of its own.
+inline constexpr std::uint32_t kWaitLimitMs = static_cast<std::uint32_t>(kWaitLimit.count());
 
 // Calls `condition` until it returns true (then true), or until `limit` has passed (then false);
 // `between` runs after each false answer (by default a short sleep).

@@ -16,8 +16,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 double RootMeanSquare(const std::vector<short>& samples)
 {
     double sum = 0;
@@ -133,7 +131,7 @@ TEST(Synthesizer, MissingVoicesAndSoundOutputsAreFailures)
         HRESULT result = speaker.Speak(L"1 + 1 = 2", false, false);
         return std::make_tuple(result, speaker.OutputError(), speaker.IsSpeaking());
     });
-    ASSERT_EQ(failed.wait_for(20s), std::future_status::ready) << "opening a missing sound device hangs";
+    ASSERT_EQ(failed.wait_for(kWaitLimit), std::future_status::ready) << "opening a missing sound device hangs";
     auto [result, reason, speaking] = failed.get();
     EXPECT_EQ(result, SPEECH_E_NOAUDIO);
     EXPECT_FALSE(reason.empty());
