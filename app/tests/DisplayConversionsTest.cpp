@@ -20,6 +20,8 @@ TEST(DisplayConversionsTest, RomanNumeralsInBothForms)
 {
     const RomanCase cases[] = {
         { 1, L"I", L"I" }, { 3, L"III", L"III" }, { 4, L"IV", L"IV" }, { 9, L"IX", L"IX" },
+        // A numeral that is itself a letter stands alone; one below it is written by subtraction.
+        { 5, L"V", L"V" }, { 40, L"XL", L"XL" }, { 50, L"L", L"L" }, { 400, L"CD", L"CD" }, { 500, L"D", L"D" },
         { 45, L"VL", L"XLV" }, { 49, L"IL", L"XLIX" }, { 99, L"IC", L"XCIX" }, { 944, L"CMXLIV", L"CMXLIV" },
         { 999, L"IM", L"CMXCIX" }, { 1999, L"MIM", L"MCMXCIX" }, { 5000, L"MMMMM", L"MMMMM" },
         // Nothing below one.

@@ -11,9 +11,13 @@ using J = CJulianDay;
 TEST(JulianDay, DatesToJulianDays)
 {
     EXPECT_EQ(J::DateToJulianDay(L"1.1.2000"), 2451545.0);
+    // The calendar reform removed 5 to 14 October 1582: the 4th is followed by the 15th.
     EXPECT_EQ(J::DateToJulianDay(L"4.10.1582"), 2299160.0);
     EXPECT_EQ(J::DateToJulianDay(L"15.10.1582"), 2299161.0);
-    EXPECT_EQ(J::DateToJulianDay(L"10.10.1582"), -1.0);
+    for (const wchar_t* removed : { L"5.10.1582", L"10.10.1582", L"14.10.1582" }) {
+        EXPECT_EQ(J::DateToJulianDay(removed), -1.0) << removed;
+        EXPECT_FALSE(J::IsValidDateText(removed)) << removed;
+    }
     EXPECT_EQ(J::DateToJulianDay(L"1.1.-4713"), 0.0);
     EXPECT_EQ(J::DateToJulianDay(L"17.11.1858"), 2400001.0);
     EXPECT_EQ(J::DateToJulianDay(L"1.1.1"), 1721424.0);
