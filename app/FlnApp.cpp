@@ -247,7 +247,7 @@ void CFlnApp::TakeRecoverySnapshot()
 {
     CMainFrame* frame = GetMainFrame();
     if (auto* document = frame ? dynamic_cast<CFlnDoc*>(frame->GetActiveDocument()) : nullptr)
-        document->TakeRecoverySnapshot(m_recoveryCopy, ::GetTickCount());
+        document->TakeRecoverySnapshot(m_recoveryCopy);
 }
 
 void CFlnApp::DeliverTerminationRequests()

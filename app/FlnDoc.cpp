@@ -78,27 +78,30 @@ DWORD CFlnDoc::RefreshRecoverySnapshot(RecoveryCopyOnce& copy, DWORD now)
 {
     if (!ChangedSinceSnapshot())
         return 0;
-    const DWORD since = now - m_lastSnapshot;
-    if (m_snapshotTaken && since < SnapshotIntervalMs)
-        return SnapshotIntervalMs - since;
-    TakeRecoverySnapshot(copy, now);
+    // Encoding the whole script costs in proportion to it: while the user types it waits for a rest.
+    if (std::exchange(m_changes.changed, false) || !m_changesNoted) {
+        m_changesNoted = true;
+        m_lastChange = now;
+    }
+    const DWORD rested = now - m_lastChange;
+    if (rested < SnapshotRestMs)
+        return SnapshotRestMs - rested;
+    TakeRecoverySnapshot(copy);
     return 0;
 }
 
 bool CFlnDoc::ChangedSinceSnapshot()
 {
-    return m_changes.changed || (IsModified() != FALSE) != m_snapshotModified;
+    return m_changes.changed || m_changesNoted || (IsModified() != FALSE) != m_snapshotModified;
 }
 
-void CFlnDoc::TakeRecoverySnapshot(RecoveryCopyOnce& copy, DWORD now)
+void CFlnDoc::TakeRecoverySnapshot(RecoveryCopyOnce& copy)
 {
     if (!ChangedSinceSnapshot())
         return;
-    const bool modified = IsModified() != FALSE;
     m_changes.changed = false;
-    m_snapshotModified = modified;
-    m_snapshotTaken = true;
-    m_lastSnapshot = now;
+    m_changesNoted = false;
+    m_snapshotModified = IsModified() != FALSE;
     copy.SetSnapshot(ChangedScriptText());
 }
 

@@ -30,13 +30,13 @@ public:
     // For an end that asks nothing: a changed script is kept as this end's recovery copy, and
     // stderr says where.
     void KeepChangedScriptForRecovery(RecoveryCopyOnce& copy);
-    // Hands the script as it now stands to the copy's snapshot when it changed since the last one,
-    // at most once per SnapshotIntervalMs (of the display's clock, now); when a change must wait for
-    // that, the milliseconds to wait, else 0.
-    static constexpr DWORD SnapshotIntervalMs = 1000;
+    // Hands the script as it now stands to the copy's snapshot when it changed since the last one
+    // and has rested SnapshotRestMs since (of the display's clock, now): typing never waits for a
+    // snapshot of a large script. While a change must wait for that, the milliseconds to wait, else 0.
+    static constexpr DWORD SnapshotRestMs = 1000;
     DWORD RefreshRecoverySnapshot(RecoveryCopyOnce& copy, DWORD now);
-    // The same at once, whatever the interval: before work that may hold the window.
-    void TakeRecoverySnapshot(RecoveryCopyOnce& copy, DWORD now);
+    // The same at once, rested or not: before work that may hold the window.
+    void TakeRecoverySnapshot(RecoveryCopyOnce& copy);
 
     double TestFLNFkt(double x) { return x * 10; }
 
@@ -64,9 +64,10 @@ private:
 
     ScriptSaver m_saveScript;
     ChangeNote m_changes;
-    bool m_snapshotTaken = false;
+    // Changes not in the snapshot yet, the last of them noted at m_lastChange.
+    bool m_changesNoted = false;
     bool m_snapshotModified = false;
-    DWORD m_lastSnapshot = 0;
+    DWORD m_lastChange = 0;
 };
 
 // "FLN.Document": {95998540-5789-11D5-9653-B7E6BDCD620B}.

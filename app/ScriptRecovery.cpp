@@ -19,8 +19,11 @@ namespace {
 
 constexpr std::string_view kCopyPrefix = "Script ";
 constexpr std::string_view kCopyExtension = ".vbs";
-// A copy nobody has been told about yet carries this after its name.
+// A copy nobody has been told about yet has a hidden empty mark beside it: "." + its name + this.
+// Copies kept by earlier versions carried it after their own name instead, until the next start.
 constexpr std::string_view kNewMark = ".new";
+
+std::string UntoldMarkOf(const std::string& name) { return "." + name + std::string(kNewMark); }
 // The moment in a copy's name: "2026-12-11 10.28.13".
 constexpr std::string_view kMomentPattern = "dddd-dd-dd dd.dd.dd";
 // Names tried for one moment before giving up (a folder filled with them on purpose).
@@ -105,8 +108,8 @@ std::vector<std::string> NamesIn(int folder)
     return names;
 }
 
-// Writes the copy as a new file in the folder, under the first name of the moment that neither a
-// told copy nor a new one has; its told path.
+// Writes the copy as a new file in the folder, under the first free name of the moment, and marks
+// it as not told yet; its path.
 std::optional<std::string> KeepIn(const std::string& folderPath, std::string_view utf8, const std::string& moment)
 {
     const FileDescriptor folder = OpenOwnFolder(folderPath, true);
@@ -116,8 +119,12 @@ std::optional<std::string> KeepIn(const std::string& folderPath, std::string_vie
         const std::string name = CopyName(moment, number);
         if (EntryExists(folder.get(), name))
             continue;
-        if (CreateFileExclusively(folder.get(), name + std::string(kNewMark), utf8, 0600))
+        if (EntryExists(folder.get(), name + std::string(kNewMark)))
+            continue; // an earlier version's copy, named at the next start
+        if (CreateFileExclusively(folder.get(), name, utf8, 0600)) {
+            CreateFileExclusively(folder.get(), UntoldMarkOf(name), {}, 0600);
             return folderPath + "/" + name;
+        }
         if (errno != EEXIST)
             return std::nullopt;
     }
@@ -125,8 +132,9 @@ std::optional<std::string> KeepIn(const std::string& folderPath, std::string_vie
     return std::nullopt;
 }
 
-// Gives each new copy in the folder its told name (numbered anew when another copy took it
-// meanwhile) and removes the oldest told copies beyond the kept number; the told paths.
+// Takes each new copy's mark away (an earlier version's copy gets its lasting name, numbered anew
+// when another copy took it meanwhile) and removes the oldest told copies beyond the kept number;
+// the new copies' paths.
 std::vector<std::string> TakeFrom(const std::string& folderPath)
 {
     std::vector<std::string> taken;
@@ -138,7 +146,17 @@ std::vector<std::string> TakeFrom(const std::string& folderPath)
         std::string name;
     };
     std::vector<Told> told;
-    for (const std::string& name : NamesIn(folder.get())) {
+    const std::vector<std::string> names = NamesIn(folder.get());
+    for (const std::string& name : names) {
+        if (!name.starts_with('.') || !EndsWith(name, kNewMark))
+            continue;
+        const std::string copy = name.substr(1, name.size() - 1 - kNewMark.size());
+        struct stat info {};
+        if (MomentOfCopyName(copy) && IsOwnRegularFile(folder.get(), copy, info))
+            taken.push_back(copy);
+        ::unlinkat(folder.get(), name.c_str(), 0);
+    }
+    for (const std::string& name : names) {
         struct stat info {};
         const bool isNew = EndsWith(name, kNewMark);
         const std::string toldName = isNew ? name.substr(0, name.size() - kNewMark.size()) : name;
@@ -146,7 +164,8 @@ std::vector<std::string> TakeFrom(const std::string& folderPath)
         if (!moment || !IsOwnRegularFile(folder.get(), name, info))
             continue;
         if (!isNew) {
-            told.push_back({ info.st_mtim, name });
+            if (std::find(taken.begin(), taken.end(), name) == taken.end())
+                told.push_back({ info.st_mtim, name });
             continue;
         }
         for (int number = 1; number <= kNumbersPerMoment; ++number) {

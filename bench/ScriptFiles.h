@@ -23,21 +23,31 @@ std::filesystem::path WrittenOnce(const char* name, MakeText makeText)
     return path;
 }
 
+// Lines of statements, ScriptLineBytes each.
+inline std::string StatementLines(int count)
+{
+    std::string text;
+    text.reserve(count * ScriptLineBytes);
+    char line[128];
+    for (int i = 0; i < count; ++i) {
+        int n = std::snprintf(line, sizeof line, i % 2 ? "If value%d > %d Then total = total + value" : "Dim value%d : value%d = Len(\"text\")", i, i % 97);
+        std::string padded(line, n);
+        padded.resize(ScriptLineBytes - 2, ' ');
+        text += padded + "\r\n";
+    }
+    return text;
+}
+
 // 400,000 lines of statements, 20 MB.
 inline std::filesystem::path ScriptFile()
 {
-    return WrittenOnce("fln-bench-editview.vbs", [] {
-        std::string text;
-        text.reserve(ScriptLineCount * ScriptLineBytes);
-        char line[128];
-        for (int i = 0; i < ScriptLineCount; ++i) {
-            int n = std::snprintf(line, sizeof line, i % 2 ? "If value%d > %d Then total = total + value" : "Dim value%d : value%d = Len(\"text\")", i, i % 97);
-            std::string padded(line, n);
-            padded.resize(ScriptLineBytes - 2, ' ');
-            text += padded + "\r\n";
-        }
-        return text;
-    });
+    return WrittenOnce("fln-bench-editview.vbs", [] { return StatementLines(ScriptLineCount); });
+}
+
+// The same statements, a tenth of them: 2 MB.
+inline std::filesystem::path TenthScriptFile()
+{
+    return WrittenOnce("fln-bench-editview-tenth.vbs", [] { return StatementLines(ScriptLineCount / 10); });
 }
 
 // 20 MB in 650,000 short lines, as a real script of that size has them.

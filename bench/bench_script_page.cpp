@@ -3,13 +3,21 @@
 // at most three times the file's size), for a script of 400,000 lines, one of 650,000 shorter
 // ones and one of a single 20 MB line; and what stays of it once a small script replaces the large
 // one (after_small_mib; target: nothing, within a few MiB).
+// Keys typed 300 ms apart at the end of a 20 MB script, as the program's loop takes them with its
+// idle work (the recovery snapshot) and timers: the slowest key (slowest_key_ms; target 20 ms) and
+// the CPU per key (cpu_per_key_ms; target at most twice that of a 2 MB script, also measured), the
+// resident memory the keys add (memory_growth_mib; target flat), and the snapshot the rest after
+// them takes (snapshot_at_rest_ms).
 
+#include "app/FlnDoc.h"
 #include "app/VBScriptView.h"
 #include "bench/HeadlessProgram.h"
 #include "bench/ScriptFiles.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <fstream>
 
 namespace {
@@ -44,9 +52,28 @@ public:
         return loaded;
     }
 
+    // Presses and releases the key as the display reports it, and runs the loop's work until idle.
+    void Press(unsigned key, std::wstring text = {})
+    {
+        auto& display = static_cast<HeadlessDisplay&>(CurrentDisplay());
+        display.InjectKey(key, true, std::move(text));
+        display.InjectKey(key, false);
+        Pump();
+        app->OnIdle(0);
+        app->OnIdle(1);
+        Pump();
+    }
+
     int scriptTab = -1;
     std::filesystem::path file;
 };
+
+double CpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 void PageMemory(benchmark::State& state, std::filesystem::path (*script)())
 {
@@ -74,6 +101,58 @@ void PageMemory(benchmark::State& state, std::filesystem::path (*script)())
 BENCHMARK_CAPTURE(PageMemory, Lines, bench::ScriptFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(PageMemory, ShortLines, bench::ShortLinesFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(PageMemory, OneLine, bench::LongLineFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void Keys(benchmark::State& state, std::filesystem::path (*script)())
+{
+    static Program program;
+    if (!program.started || program.scriptTab < 0 || !program.Load(script())) {
+        state.SkipWithError("the program did not start with the script loaded");
+        return;
+    }
+    auto& display = static_cast<HeadlessDisplay&>(CurrentDisplay());
+    program.Page().SetFocus();
+    program.Pump();
+    const HeldInput control { .keys = std::bitset<256>().set(VK_CONTROL) };
+    display.InjectKey(VK_CONTROL, true, {}, control);
+    display.InjectKey(VK_END, true, {}, control);
+    display.InjectKey(VK_END, false, {}, control);
+    display.InjectKey(VK_CONTROL, false);
+    program.Pump();
+    constexpr int kKeys = 40;
+    constexpr std::uint32_t kKeyGapMs = 300;
+    const double memoryBefore = bench::ResidentMiB();
+    double slowest = 0, cpu = 0;
+    for (auto _ : state) {
+        const int before = program.Page().GetEdit()->GetLineLength(program.Page().GetEdit()->GetLastLine());
+        for (int key = 0; key < kKeys; ++key) {
+            display.Advance(kKeyGapMs);
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = CpuMs();
+            program.Press('A' + key % 26, std::wstring(1, static_cast<wchar_t>(L'a' + key % 26)));
+            cpu += CpuMs() - cpuStart;
+            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        if (program.Page().GetEdit()->GetLineLength(program.Page().GetEdit()->GetLastLine()) != before + kKeys) {
+            state.SkipWithError("the keys did not reach the page");
+            return;
+        }
+    }
+    state.counters["slowest_key_ms"] = slowest;
+    state.counters["cpu_per_key_ms"] = cpu / (kKeys * static_cast<double>(state.iterations()));
+    state.counters["memory_growth_mib"] = bench::ResidentMiB() - memoryBefore;
+    // The rest after the keys takes the snapshot the typing held back, on the window's thread.
+    const auto rest = std::chrono::steady_clock::now();
+    for (int wait = 0; wait < 2; ++wait) { // the wait pending at the last key, then the rest itself
+        display.Advance(CFlnDoc::SnapshotRestMs);
+        program.Pump();
+        program.app->OnIdle(0);
+    }
+    state.counters["snapshot_at_rest_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - rest).count();
+    program.Load(SmallScript());
+}
+BENCHMARK_CAPTURE(Keys, Script20MB, bench::ScriptFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Keys, Script2MB, bench::TenthScriptFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Keys, OneLine20MB, bench::LongLineFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -559,7 +559,7 @@ int SECEdit::DisplayColumns(int line, int count, int tab)
     return static_cast<int>(std::min<long long>(display, INT_MAX));
 }
 
-void SECEdit::WidenForKeptLines(const SECEditLineColPair& inserted, const wchar_t* text, int length)
+void SECEdit::WidenForKeptLines(const SECEditLineColPair& inserted, const wchar_t* text, int length, bool everyLine)
 {
     const long long tab = TabSize();
     // Before the insertion no line was wider than the maximum: a line kept whole is now at most as
@@ -576,6 +576,8 @@ void SECEdit::WidenForKeptLines(const SECEditLineColPair& inserted, const wchar_
         }
         return widest;
     };
+    if (everyLine && inserted.m_end.m_nLine - inserted.m_start.m_nLine > 1)
+        m_nMaxLineLength = static_cast<int>(std::clamp<long long>(widestPiece(), m_nMaxLineLength, INT_MAX));
     for (const int line : { inserted.m_start.m_nLine, inserted.m_end.m_nLine }) {
         // A line that breaking would scan anyway is measured; one of a million characters and more
         // gets the bound, which costs no count of it at every key.
@@ -657,15 +659,16 @@ BOOL SECEdit::InsertTextAt(SECEditLineColPair& range, const wchar_t* text, int l
     // (which set the maximum), keeps its text whole: the breaks would change text the user did not
     // touch. Lines made only of inserted text are still broken. A line of a million characters
     // and more is kept without its width counted again at every key.
-    const bool wasTooWide = GetLineLength(line) > KeptWholeLength || IsTooWide(line)
+    const bool keepWhole = m_bKeepInsertedWhole;
+    const bool wasTooWide = keepWhole || GetLineLength(line) > KeptWholeLength || IsTooWide(line)
         || (m_nMaxLineLength > DefaultMaxLineLength && LineDisplayWidth(line) >= m_nMaxLineLength);
     if (!m_pBuffer->InsertText(range, text, length))
         return FALSE;
     NoteTextChange(range.m_start, range.m_end.m_nLine != range.m_start.m_nLine);
     if (wasTooWide)
-        WidenForKeptLines(range, text, length);
+        WidenForKeptLines(range, text, length, keepWhole);
 
-    for (int l = range.m_start.m_nLine; l <= range.m_end.m_nLine; ++l) {
+    for (int l = range.m_start.m_nLine; !keepWhole && l <= range.m_end.m_nLine; ++l) {
         if (wasTooWide && (l == range.m_start.m_nLine || l == range.m_end.m_nLine))
             continue;
         const std::vector<int> breaks = BreakColumns(l, l == range.m_end.m_nLine ? range.m_end.m_nCol : -1);

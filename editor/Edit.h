@@ -14,6 +14,7 @@
 #include <bitset>
 #include <climits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Line flags that other parts of the editor use.
@@ -117,6 +118,19 @@ public:
     // Text.
     virtual BOOL InsertTextAt(SECEditLineColPair& range, const wchar_t* text, int length);
     virtual BOOL InsertText(int line, int column, const wchar_t* text, int length = -1);
+    // While one lives, inserted text keeps its lines whole as a loaded file does, the maximum
+    // widening to them: text pasted or dropped stays as it was copied.
+    class InsertionKeptWhole {
+    public:
+        explicit InsertionKeptWhole(SECEdit& edit) : m_edit(edit), m_was(std::exchange(edit.m_bKeepInsertedWhole, true)) {}
+        ~InsertionKeptWhole() { m_edit.m_bKeepInsertedWhole = m_was; }
+        InsertionKeptWhole(const InsertionKeptWhole&) = delete;
+        InsertionKeptWhole& operator=(const InsertionKeptWhole&) = delete;
+
+    private:
+        SECEdit& m_edit;
+        bool m_was;
+    };
     virtual int ConvertLineColumn(int column, int mode, int line, int* displayColumn);
     virtual int ConvertColumn(int column, int mode, const wchar_t* text, int length, int* displayColumn) const;
     virtual CString GetIndentText(int columns, const SECEditLineCol& position, BOOL honourReplaceTabs);
@@ -234,8 +248,9 @@ private:
     std::vector<int> BreakColumns(int line, int insertEnd);
     bool IsTooWide(int line);
     // After text went into a line kept whole however wide: the maximum, which no line's width
-    // passes, follows the lines the insertion begins and ends in.
-    void WidenForKeptLines(const SECEditLineColPair& inserted, const wchar_t* text, int length);
+    // passes, follows the lines the insertion begins and ends in, and with everyLine the lines
+    // between, made of the inserted text alone.
+    void WidenForKeptLines(const SECEditLineColPair& inserted, const wchar_t* text, int length, bool everyLine);
     void InsertLineBreaks(int line, const std::vector<int>& columns, SECEditLineColPair* range);
     void NoteTextChange(const SECEditLineCol& start, bool linesMoved);
     void DropSpansTouching(const SECEditLineColPair& range);
@@ -308,6 +323,7 @@ private:
     BOOL m_bReadOnly = FALSE;
     BOOL m_bOverwrite = FALSE;
     BOOL m_bGroupOpen = FALSE;
+    bool m_bKeepInsertedWhole = false;
     int m_nMaxLineLength = DefaultMaxLineLength;
     // Every multi-line tag that begins on a line before this one has its span in m_comments, and
     // no other does; so the state each of those lines begins in is known.

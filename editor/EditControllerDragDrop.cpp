@@ -106,6 +106,7 @@ BOOL SECEditController::Drop(COleDataObject* data, DROPEFFECT effect, CPoint poi
         return FALSE;
     UndoGroup group(m_pEdit);
     Frozen frozen(*this);
+    SECEdit::InsertionKeptWhole asCopied(*m_pEdit);
     SECEditLineCol drop = position;
     if (source && effect == DROPEFFECT_MOVE && source->SelectionExists()) {
         // The text leaves first; the drop point moves with what follows it.

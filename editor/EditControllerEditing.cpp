@@ -580,8 +580,10 @@ void SECEditController::Paste()
         return;
     CString text;
     BOOL column = FALSE;
-    if (ReadClipboard(m_hWnd, text, column))
-        ReplaceSelection(text, column);
+    if (!ReadClipboard(m_hWnd, text, column))
+        return;
+    SECEdit::InsertionKeptWhole asCopied(*m_pEdit);
+    ReplaceSelection(text, column);
 }
 
 void SECEditController::PastePrimary(CPoint client)
@@ -593,6 +595,7 @@ void SECEditController::PastePrimary(CPoint client)
         return;
     ClearSelection(TRUE);
     SetCaretFromPoint(client.x, client.y, FALSE);
+    SECEdit::InsertionKeptWhole asCopied(*m_pEdit);
     ReplaceSelection(text);
     EnsureCaretVisible();
 }

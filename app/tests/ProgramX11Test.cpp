@@ -1489,7 +1489,8 @@ protected:
         std::vector<std::filesystem::path> copies;
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-            copies.push_back(entry.path());
+            if (entry.path().extension() == ".vbs")
+                copies.push_back(entry.path());
         ASSERT_EQ(copies.size(), 1u);
         copy = copies[0];
         kept = TempSettingsFolder::ReadAll(copy.string());
@@ -1506,8 +1507,7 @@ protected:
 
         ASSERT_TRUE(StartProgram()) << "no main window was mapped";
         ASSERT_TRUE(WaitFor([&] { return ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "nothing told of the copy: " << Picture();
-        const std::filesystem::path told = copy.parent_path() / copy.stem();
-        EXPECT_EQ(TempSettingsFolder::ReadAll(told.string()), kept) << "the copy is not where the start says";
+        EXPECT_EQ(TempSettingsFolder::ReadAll(copy.string()), kept) << "the copy is not where the start says";
         ASSERT_EQ(Xdotool("key Return"), 0);
         ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "the box stayed";
         EXPECT_TRUE(CloseAndWait());
@@ -1572,14 +1572,14 @@ TEST_F(ProgramX11Signals, ALinkInTheCopiesPlaceIsNotFollowed)
     unchanged();
     std::vector<fs::path> copies;
     for (const auto& entry : fs::recursive_directory_iterator(runtime))
-        if (entry.path().extension() == ".new")
+        if (entry.path().extension() == ".vbs")
             copies.push_back(entry.path());
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_NE(TempSettingsFolder::ReadAll(copies[0].string()).find("Rem kept"), std::string::npos);
 
     ASSERT_TRUE(StartProgram()) << "no main window was mapped";
     ASSERT_TRUE(WaitFor([&] { return ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "nothing told of the copy: " << Picture();
-    EXPECT_TRUE(fs::exists(copies[0].parent_path() / copies[0].stem())) << "the copy is not where the start says";
+    EXPECT_NE(TempSettingsFolder::ReadAll(copies[0].string()).find("Rem kept"), std::string::npos) << "the copy is not where the start says";
     ASSERT_EQ(Xdotool("key Return"), 0);
     ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "the box stayed";
     EXPECT_TRUE(CloseAndWait());

@@ -79,6 +79,16 @@ protected:
         Command(ID_SCRIPT_RUN);
     }
     std::string TempFile(const char* name) { return m_settings.root() + "/" + name; }
+    // The script files in the recovery folder.
+    static std::vector<std::string> RecoveryCopies()
+    {
+        std::vector<std::string> copies;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(RecoveryFolder(), error))
+            if (entry.path().extension() == ".vbs")
+                copies.push_back(entry.path().string());
+        return copies;
+    }
     // The text of a script file as the editor reads it.
     static std::wstring FileText(const std::string& path)
     {
@@ -438,12 +448,27 @@ TEST_F(ScriptPageTest, TheLastResortKeepsTheScriptAsItWasRun)
     m_app->RefreshRecoverySnapshot();  // within the interval: held back
     Script().RunScript();
     m_app->RecoveryCopy().KeepSnapshot();
-    std::vector<std::filesystem::path> copies;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(RecoveryFolder(), error))
-        copies.push_back(entry.path());
+    const std::vector<std::string> copies = RecoveryCopies();
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_NE(TempSettingsFolder::ReadAll(copies[0].string()).find("Rem first\r\nRem as run"), std::string::npos);
+    EXPECT_NE(TempSettingsFolder::ReadAll(copies[0]).find("Rem first\r\nRem as run"), std::string::npos);
+}
+
+// Encoding a large script for the snapshot would hold every key it falls on: while the user types,
+// the snapshot waits, and the rest after the last key takes it with every key in it.
+TEST_F(ScriptPageTest, TheSnapshotWaitsUntilTheTypingRests)
+{
+    auto& document = *dynamic_cast<CFlnDoc*>(Frame().GetActiveDocument());
+    RecoveryCopyOnce copy;
+    DWORD now = 5000;
+    for (int key = 0; key < 10; ++key, now += 300) {
+        Type(L"x");
+        EXPECT_GT(document.RefreshRecoverySnapshot(copy, now), 0u) << "key " << key;
+    }
+    EXPECT_EQ(document.RefreshRecoverySnapshot(copy, now - 300 + CFlnDoc::SnapshotRestMs), 0u);
+    copy.KeepSnapshot();
+    const std::vector<std::string> copies = RecoveryCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(TempSettingsFolder::ReadAll(copies[0]).ends_with("xxxxxxxxxx"));
 }
 
 TEST_F(ScriptPageTest, TheWindowPaintsWhileAScriptRuns)

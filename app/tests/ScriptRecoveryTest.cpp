@@ -71,8 +71,10 @@ TEST_F(ScriptRecoveryTest, ACopyIsPrivateAndNamedOnceUnderItsLastingName)
     ASSERT_TRUE(first && second);
     EXPECT_NE(*first, *second) << "two ends in one second";
     EXPECT_EQ(fs::path(*first).parent_path().string(), m_folder.settings() + "/Recovered scripts");
-    // Not told yet: not under the told name.
-    EXPECT_FALSE(fs::exists(*first));
+    // The path said is the file on disk, whole, before any start has named it.
+    EXPECT_EQ(TempSettingsFolder::ReadAll(*first), "Rem \xCF\x80\r\nx = 1\r\n");
+    for (const std::string& name : FilesIn(RecoveryFolder()))
+        EXPECT_TRUE(name.starts_with('.') || name.ends_with(".vbs")) << name;
 
     const std::vector<std::string> told = TakeNewRecoveryCopies();
     ASSERT_EQ(told.size(), 2u);
@@ -88,6 +90,12 @@ TEST_F(ScriptRecoveryTest, ACopyIsPrivateAndNamedOnceUnderItsLastingName)
 
     EXPECT_TRUE(TakeNewRecoveryCopies().empty()) << "named twice";
     EXPECT_TRUE(fs::exists(*first)) << "a told copy must stay";
+
+    // A copy that an earlier version kept under its mark is named at the next start all the same.
+    const std::string earlier = RecoveryFolder() + "/Script 2020-02-02 10.00.00.vbs";
+    TempSettingsFolder::WriteAll(earlier + ".new", "Rem earlier");
+    EXPECT_EQ(TakeNewRecoveryCopies(), std::vector<std::string> { earlier });
+    EXPECT_EQ(TempSettingsFolder::ReadAll(earlier), "Rem earlier");
 }
 
 // Copies already told about go beyond the kept number, oldest first; new ones and the user's own

@@ -355,6 +355,28 @@ TEST_F(EditKeys, APasteTakesOnlyWhatAnotherClipboardHolderGives)
     EXPECT_EQ(Text(), L"abcd\r\nefghXY\r\n");
 }
 
+// Lines pasted from another program, however much longer than the maximum, stay as they were
+// copied (a break inside a word would change the script), also through undo and redo; the first
+// and last go into lines of their own, the middle one is the pasted text alone.
+TEST_F(EditKeys, PastedLongLinesStayAsCopied)
+{
+    std::string line;
+    while (line.size() < 3 * SECEdit::DefaultMaxLineLength)
+        line += "x = x + Len(\"text\") : ";
+    const std::string pasted = line + "\r\n" + line + "\r\n" + line;
+    SetText(L"Rem a\r\nRem b");
+    headless->GiveSelectionToAnotherProgram(SelectionKind::Clipboard, pasted, 0);
+    C().SetCaretPosition(0, 3, FALSE);
+    Press('V', Ctrl);
+    const std::wstring wide(pasted.begin(), pasted.end());
+    const std::wstring expected = L"Rem" + wide + L" a\r\nRem b";
+    EXPECT_EQ(Text(), expected);
+    Press('Z', Ctrl);
+    EXPECT_EQ(Text(), L"Rem a\r\nRem b");
+    C().Redo();
+    EXPECT_EQ(Text(), expected) << "redone";
+}
+
 TEST_F(EditKeys, CommandsAreEnabledByTheirState)
 {
     EXPECT_FALSE(Enabled(C(), ID_EDIT_COPY)) << "one empty line";
