@@ -82,11 +82,20 @@ DWORD CFlnDoc::RefreshRecoverySnapshot(RecoveryCopyOnce& copy, DWORD now)
     if (std::exchange(m_changes.changed, false) || !m_changesNoted) {
         m_changesNoted = true;
         m_lastChange = now;
+        m_encoding.reset();
     }
     const DWORD rested = now - m_lastChange;
     if (rested < SnapshotRestMs)
         return SnapshotRestMs - rested;
-    TakeRecoverySnapshot(copy);
+    if (!IsModified()) {
+        SetSnapshot(copy, std::nullopt);
+        return 0;
+    }
+    if (!m_encoding)
+        m_encoding.emplace(m_edit);
+    if (!m_encoding->EncodeSlice())
+        return SnapshotSliceGapMs;
+    SetSnapshot(copy, m_encoding->Take());
     return 0;
 }
 
@@ -97,12 +106,17 @@ bool CFlnDoc::ChangedSinceSnapshot()
 
 void CFlnDoc::TakeRecoverySnapshot(RecoveryCopyOnce& copy)
 {
-    if (!ChangedSinceSnapshot())
-        return;
+    if (ChangedSinceSnapshot())
+        SetSnapshot(copy, ChangedScriptText());
+}
+
+void CFlnDoc::SetSnapshot(RecoveryCopyOnce& copy, std::optional<std::string> text)
+{
     m_changes.changed = false;
     m_changesNoted = false;
+    m_encoding.reset();
     m_snapshotModified = IsModified() != FALSE;
-    copy.SetSnapshot(ChangedScriptText());
+    copy.SetSnapshot(std::move(text));
 }
 
 bool CFlnDoc::ChangeNote::QueryGuid(divuzura::foundation::GUID_REF guid, void** object)

@@ -5,6 +5,7 @@
 // script as a recovery copy (ScriptRecovery.h).
 
 #include "editor/Edit.h"
+#include "editor/TextSliceEncoder.h"
 #include "platform/mfc/Document.h"
 
 #include <functional>
@@ -32,11 +33,17 @@ public:
     void KeepChangedScriptForRecovery(RecoveryCopyOnce& copy);
     // Hands the script as it now stands to the copy's snapshot when it changed since the last one
     // and has rested SnapshotRestMs since (of the display's clock, now): typing never waits for a
-    // snapshot of a large script. While a change must wait for that, the milliseconds to wait, else 0.
+    // snapshot of a large script. The snapshot is then encoded a slice a call, so no call costs more
+    // than a few milliseconds whatever the script's size; a change meanwhile starts the wait anew.
+    // The milliseconds until the next call is due (a rest to wait, or SnapshotSliceGapMs while
+    // slices remain), else 0.
     static constexpr DWORD SnapshotRestMs = 1000;
+    static constexpr DWORD SnapshotSliceGapMs = 1;
     DWORD RefreshRecoverySnapshot(RecoveryCopyOnce& copy, DWORD now);
     // The same at once, rested or not: before work that may hold the window.
     void TakeRecoverySnapshot(RecoveryCopyOnce& copy);
+    // Whether the text or its modified state changed since the last snapshot.
+    bool ChangedSinceSnapshot();
 
     double TestFLNFkt(double x) { return x * 10; }
 
@@ -49,8 +56,8 @@ protected:
 private:
     // The text when it has changes to keep, as UTF-8.
     std::optional<std::string> ChangedScriptText();
-    // Whether the text or its modified state changed since the last snapshot.
-    bool ChangedSinceSnapshot();
+    // Hands text (nothing: no changes to keep) to the copy as the snapshot of the script as it stands.
+    void SetSnapshot(RecoveryCopyOnce& copy, std::optional<std::string> text);
 
     // Notes each change the text model reports, for the snapshot.
     class ChangeNote final : public divuzura::foundation::IObserver {
@@ -68,6 +75,8 @@ private:
     bool m_changesNoted = false;
     bool m_snapshotModified = false;
     DWORD m_lastChange = 0;
+    // The snapshot being encoded, once the changes have rested.
+    std::optional<TextSliceEncoder> m_encoding;
 };
 
 // "FLN.Document": {95998540-5789-11D5-9653-B7E6BDCD620B}.

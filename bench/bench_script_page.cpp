@@ -7,7 +7,8 @@
 // idle work (the recovery snapshot) and timers: the slowest key (slowest_key_ms; target 20 ms) and
 // the CPU per key (cpu_per_key_ms; target at most twice that of a 2 MB script, also measured), the
 // resident memory the keys add (memory_growth_mib; target flat), and the snapshot the rest after
-// them takes (snapshot_at_rest_ms).
+// them takes (snapshot_at_rest_ms in all, snapshot_slowest_step_ms for its slowest tick; target a
+// few ms).
 
 #include "app/FlnDoc.h"
 #include "app/VBScriptView.h"
@@ -140,14 +141,23 @@ void Keys(benchmark::State& state, std::filesystem::path (*script)())
     state.counters["slowest_key_ms"] = slowest;
     state.counters["cpu_per_key_ms"] = cpu / (kKeys * static_cast<double>(state.iterations()));
     state.counters["memory_growth_mib"] = bench::ResidentMiB() - memoryBefore;
-    // The rest after the keys takes the snapshot the typing held back, on the window's thread.
+    // The rest after the keys takes the snapshot the typing held back, a slice a timer tick on the
+    // window's thread: the slowest tick is what a key pressed meanwhile would wait for.
+    auto& document = *static_cast<CFlnDoc*>(program.Frame().GetActiveDocument());
     const auto rest = std::chrono::steady_clock::now();
-    for (int wait = 0; wait < 2; ++wait) { // the wait pending at the last key, then the rest itself
-        display.Advance(CFlnDoc::SnapshotRestMs);
+    double slowestStep = 0;
+    display.Advance(CFlnDoc::SnapshotRestMs);
+    for (int step = 0; document.ChangedSinceSnapshot() && step < 100'000; ++step) {
+        const auto start = std::chrono::steady_clock::now();
         program.Pump();
         program.app->OnIdle(0);
+        slowestStep = std::max(slowestStep, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        display.Advance(CFlnDoc::SnapshotSliceGapMs);
     }
+    if (document.ChangedSinceSnapshot())
+        state.SkipWithError("the snapshot was never taken");
     state.counters["snapshot_at_rest_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - rest).count();
+    state.counters["snapshot_slowest_step_ms"] = slowestStep;
     program.Load(SmallScript());
 }
 BENCHMARK_CAPTURE(Keys, Script20MB, bench::ScriptFile)->Unit(benchmark::kMillisecond)->Iterations(1);

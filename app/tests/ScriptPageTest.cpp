@@ -454,21 +454,36 @@ TEST_F(ScriptPageTest, TheLastResortKeepsTheScriptAsItWasRun)
 }
 
 // Encoding a large script for the snapshot would hold every key it falls on: while the user types,
-// the snapshot waits, and the rest after the last key takes it with every key in it.
-TEST_F(ScriptPageTest, TheSnapshotWaitsUntilTheTypingRests)
+// the snapshot waits, and the rest after the last key takes it with every key in it, encoded a
+// slice a call so that a key after the rest waits for one slice at most; that key starts the wait
+// anew, and the snapshot then holds it too.
+TEST_F(ScriptPageTest, TheSnapshotWaitsUntilTheTypingRestsAndIsTakenASliceAtATime)
 {
     auto& document = *dynamic_cast<CFlnDoc*>(Frame().GetActiveDocument());
+    Edit().SetText(std::wstring(3 * TextSliceEncoder::kSliceCharacters, L'a').c_str());
     RecoveryCopyOnce copy;
     DWORD now = 5000;
     for (int key = 0; key < 10; ++key, now += 300) {
         Type(L"x");
         EXPECT_GT(document.RefreshRecoverySnapshot(copy, now), 0u) << "key " << key;
     }
-    EXPECT_EQ(document.RefreshRecoverySnapshot(copy, now - 300 + CFlnDoc::SnapshotRestMs), 0u);
+    now += CFlnDoc::SnapshotRestMs - 300;
+    EXPECT_EQ(document.RefreshRecoverySnapshot(copy, now), CFlnDoc::SnapshotSliceGapMs) << "more than one slice";
+    Type(L"y");
+    EXPECT_EQ(document.RefreshRecoverySnapshot(copy, ++now), CFlnDoc::SnapshotRestMs) << "a key starts the wait anew";
+    now += CFlnDoc::SnapshotRestMs;
+    int calls = 1;
+    while (const DWORD wait = document.RefreshRecoverySnapshot(copy, now)) {
+        ASSERT_EQ(wait, CFlnDoc::SnapshotSliceGapMs);
+        ASSERT_LT(++calls, 10) << "the slices never end";
+        now += wait;
+    }
+    EXPECT_EQ(calls, 4) << "the script and its keys fill four slices";
     copy.KeepSnapshot();
     const std::vector<std::string> copies = RecoveryCopies();
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_TRUE(TempSettingsFolder::ReadAll(copies[0]).ends_with("xxxxxxxxxx"));
+    EXPECT_EQ(TempSettingsFolder::ReadAll(copies[0]), Text().ToUtf8());
+    EXPECT_TRUE(Text().view().ends_with(L"xxxxxxxxxxy"));
 }
 
 TEST_F(ScriptPageTest, TheWindowPaintsWhileAScriptRuns)

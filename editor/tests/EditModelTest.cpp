@@ -1,9 +1,11 @@
 #include "editor/Edit.h"
+#include "editor/TextSliceEncoder.h"
 
 #include "EditTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 using divuzura::foundation::CMvcCommand;
@@ -46,6 +48,46 @@ TEST_F(EditModel, AllTextIncludesWhatFollowsALoneCarriageReturn)
     m_edit.SetText(L"first\nsecond\rthird");
     EXPECT_EQ(m_edit.GetLineLength(1), 6);
     EXPECT_EQ(Text(), L"first\nsecond\rthird");
+}
+
+// The text encoded a slice at a time is the whole text's UTF-8, in as many slices as its characters
+// fill: a long line is cut inside, many short lines are taken together, a character beyond one byte
+// or a line's end may fall on a slice's edge.
+TEST_F(EditModel, TheTextEncodedASliceAtATimeIsTheWholeText)
+{
+    constexpr int slice = TextSliceEncoder::kSliceCharacters;
+    const std::wstring lines = [] {
+        std::wstring text;
+        for (int n = 0; text.size() < 3 * slice; ++n)
+            text += L"x = x + " + std::to_wstring(n) + L" ' \u00e9\r\n";
+        return text;
+    }();
+    const struct Case {
+        const char* name;
+        std::wstring text;
+    } cases[] = {
+        { "empty", L"" },
+        { "a few lines", L"a = 1\r\nb = \u00e9\rc\r\n" },
+        { "one slice exactly", std::wstring(slice, L'a') },
+        { "one long line", std::wstring(slice - 1, L'a') + L"\u20ac\U0001F600" + std::wstring(slice, L'b') + L"\r\nend" },
+        { "a line's end on the edge", std::wstring(slice - 1, L'a') + L"\r\n" + std::wstring(10, L'b') },
+        { "many short lines", lines },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            SECEdit::InsertionKeptWhole asGiven(m_edit);
+            m_edit.SetText(c.text.c_str());
+        }
+        TextSliceEncoder encoder(m_edit);
+        int slices = 1;
+        while (!encoder.EncodeSlice())
+            ++slices;
+        const CString text = Text();
+        EXPECT_EQ(text.GetLength(), static_cast<int>(c.text.size())) << "lines kept as given";
+        EXPECT_EQ(encoder.Take(), text.ToUtf8());
+        EXPECT_EQ(slices, std::max(1, (text.GetLength() + slice - 1) / slice));
+    }
 }
 
 TEST_F(EditModel, UndoAndRedoRestoreTextWithLineBreaks)
