@@ -237,6 +237,7 @@ private:
     bool RunHead(const Stmt& s, Head&& head);
     IDispatch* WithObject(const Expr& member, Var& objectTemp);
     static bool IsParenthesizedCall(const Expr& index);
+    void CheckCalledVariable(const Expr& call);
     Var CallParenthesized(const Expr& index);
 
     Var Eval(const Expr& e);

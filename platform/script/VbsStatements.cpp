@@ -359,6 +359,21 @@ bool Interpreter::IsParenthesizedCall(const Expr& index)
         && !callee.hasArgList && !index.args.empty() && callee.proc->params.size() == index.args.size();
 }
 
+// A variable called as a procedure without arguments ("name" or "Call name()" on its own line)
+// must hold an object or an array: anything else, and the Empty of a mistyped procedure's name
+// above all, is a Type mismatch naming it. With arguments, indexing the value gives that error.
+void Interpreter::CheckCalledVariable(const Expr& call)
+{
+    if (call.kind != Expr::Name || !call.args.empty())
+        return;
+    const VARIANT* storage = Storage(call);
+    if (!storage)
+        return;
+    const VARIANT& v = storage->vt == (VT_BYREF | VT_VARIANT) ? *storage->pvarVal : *storage;
+    if (v.vt != VT_DISPATCH && !(v.vt & VT_ARRAY))
+        Throw(kTypeMismatch, ErrorText(kTypeMismatch) + L": '" + call.name + L"'");
+}
+
 // Kept out of Eval, whose frame every nested expression and script call pays for.
 Var Interpreter::CallParenthesized(const Expr& index)
 {
@@ -412,6 +427,7 @@ Interpreter::Flow Interpreter::Exec(const Stmt& s)
         return Flow::Normal;
     }
     case Stmt::Call: {
+        CheckCalledVariable(*s.a);
         Var temp;
         EvalRef(*s.a, temp);
         return Flow::Normal;
