@@ -219,7 +219,7 @@ private:
     Flow Exec(const Stmt& s);
     bool AppendInPlace(const Stmt& s);
     Flow ExecFor(const Stmt& s);
-    Flow ExecBodyOnce(const Stmt& s);
+    Flow ExecBodyOnce(const Stmt& s, int errorAtEnd = 0);
     Flow ExecForEach(const Stmt& s);
     Flow ExecDo(const Stmt& s);
     void ExecDim(const Stmt& s);

@@ -444,10 +444,9 @@ Interpreter::Flow Interpreter::Exec(const Stmt& s)
         return Flow::Normal;
     case Stmt::Select: {
         Var subject;
-        // Under On Error Resume Next a failing subject resumes with the first Case's statements, a
-        // failing Case value with its own.
+        // Under On Error Resume Next a failing subject takes no branch, a failing Case value its own.
         if (!RunHead(s, [&] { subject = Eval(*s.a); }))
-            return s.branches.empty() ? Flow::Normal : ExecBlock(s.branches.front().body);
+            return Flow::Normal;
         for (const Branch& branch : s.branches) {
             bool match = branch.conditions.empty();
             for (const auto& c : branch.conditions) {
@@ -608,9 +607,13 @@ bool Interpreter::AppendInPlace(const Stmt& s)
 
 // The body of a loop whose head failed under On Error Resume Next: it runs once, as the statements
 // after the failing one, and the loop ends, having nothing to go round on.
-Interpreter::Flow Interpreter::ExecBodyOnce(const Stmt& s)
+// A loop whose head failed under On Error Resume Next runs its body once. When the head never set
+// the loop up, reaching its end fails too (errorAtEnd), and that error is the one left in Err.
+Interpreter::Flow Interpreter::ExecBodyOnce(const Stmt& s, int errorAtEnd)
 {
     Flow flow = ExecBlock(s.body);
+    if (flow == Flow::Normal && errorAtEnd)
+        RunHead(s, [&] { Throw(errorAtEnd); });
     return flow == Flow::ExitFor ? Flow::Normal : flow;
 }
 
@@ -621,16 +624,18 @@ Interpreter::Flow Interpreter::ExecFor(const Stmt& s)
         if (!v.IsNumeric() && !v.IsEmpty())
             v = Var::Double(ToDouble(v.v));
     };
+    bool boundsFailed = true;
     bool haveHead = RunHead(s, [&] {
         from = ValueOf(Eval(*s.b).v);
         to = ValueOf(Eval(*s.c).v);
-        step = s.d ? ValueOf(Eval(*s.d).v) : Var::Int(1);
         numeric(from);
         numeric(to);
+        boundsFailed = false;
+        step = s.d ? ValueOf(Eval(*s.d).v) : Var::Int(1);
         numeric(step);
     });
     if (!haveHead)
-        return ExecBodyOnce(s);
+        return ExecBodyOnce(s, boundsFailed ? kForLoopNotInitialized : 0);
     double stepValue = ToDouble(step.v);
     Assign(*s.a, std::move(from), false);
     VARIANT* counter = Storage(*s.a);
@@ -694,8 +699,10 @@ Interpreter::Flow Interpreter::ExecForEach(const Stmt& s)
 {
     Var group;
     ComPtr<IEnumVARIANT> items;
+    bool groupRaised = true;
     bool haveGroup = RunHead(s, [&] {
         group = Eval(*s.b);
+        groupRaised = false;
         if (!group.IsArray() && !group.IsObject())
             Throw(kNotACollection);
         if (group.IsObject() && !group.object())
@@ -704,7 +711,7 @@ Interpreter::Flow Interpreter::ExecForEach(const Stmt& s)
             items = EnumeratorOf(group.object());
     });
     if (!haveGroup)
-        return ExecBodyOnce(s);
+        return ExecBodyOnce(s, groupRaised ? kNotACollection : 0);
     auto visit = [&](Var element) -> std::optional<Flow> {
         Tick();
         bool isObject = element.IsObject();
