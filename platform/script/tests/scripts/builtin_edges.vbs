@@ -54,6 +54,7 @@ CheckRows Array( _
     "CCur(0.09375)", "Currency 0.0938", "CCur(Null)", "error 94 Invalid use of Null", "CCur(Empty)", "Currency 0", _
     "CSng(3.4E+38)", "Single 3.4E+38", "CSng(3.5E+38)", "error 6 Overflow", "CSng(-3.5E+38)", "error 6 Overflow", _
     "CSng(1E-50)", "Single 0", "CSng(""x"")", "error 13 Type mismatch", "CSng(Null)", "error 94 Invalid use of Null", _
+    "CSng(0.001 * 0.001)", "Single 1E-06", "CSng(withDefault)", "Single 42", _
     "CDbl(""1.7e308"")", "Double 1.7E+308", "CDbl(""1.8e308"")", "error 6 Overflow", _
     "CDbl(""x"")", "error 13 Type mismatch", "CDbl(Empty)", "Double 0", _
     "CDate(2958465)", "Date 12/31/9999", "CDate(2958466)", "error 6 Overflow", _
@@ -94,6 +95,8 @@ Check branch, "Else", "If "" #False# """
 CheckRows Array( _
     "Mid(""abc"", -1)", "error 5 Invalid procedure call or argument", "Mid(""abc"", Empty)", "error 5 Invalid procedure call or argument", _
     "Mid(""abc"", 4)", "String ", "Mid(""abc"", 5, 1)", "String ", "Mid(""abc"", 1, 0)", "String ", _
+    "Mid(""abc"", Null)", "error 94 Invalid use of Null", "Mid(""abc"", 1, Null)", "error 94 Invalid use of Null", _
+    "Mid(""abc"", , 1)", "error 5 Invalid procedure call or argument", _
     "Mid(""abc"", 2, 100)", "String bc", "Mid(""abcdef"", 1.5, 2)", "String bc", "Mid(""abc"", 2.5)", "String bc", _
     "Left(""abc"", 0)", "String ", "Left(""abc"", 10)", "String abc", "Left(""abc"", 2.5)", "String ab", _
     "Left(""abc"", ""x"")", "error 13 Type mismatch", "Left(""abc"", 2147483648)", "error 6 Overflow", _
