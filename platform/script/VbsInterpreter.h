@@ -219,7 +219,7 @@ private:
     Flow Exec(const Stmt& s);
     bool AppendInPlace(const Stmt& s);
     Flow ExecFor(const Stmt& s);
-    Flow ExecBodyOnce(const Stmt& s);
+    Flow ExecBodyOnce(const Stmt& s, int errorAtEnd = 0);
     Flow ExecForEach(const Stmt& s);
     Flow ExecDo(const Stmt& s);
     void ExecDim(const Stmt& s);
@@ -237,6 +237,7 @@ private:
     bool RunHead(const Stmt& s, Head&& head);
     IDispatch* WithObject(const Expr& member, Var& objectTemp);
     static bool IsParenthesizedCall(const Expr& index);
+    void CheckCalledVariable(const Expr& call);
     Var CallParenthesized(const Expr& index);
 
     Var Eval(const Expr& e);

@@ -233,10 +233,18 @@ private:
             ++m_pos;
         token.kind = Tok::Number;
         token.text = std::wstring(m_text.substr(start, m_pos - start));
-        if (!longSuffix && value <= 0xFFFF)
+        // Four digits or fewer without the suffix are an Integer's 16 bits (&hFFFF is -1); any
+        // other literal is 32 bits, an Integer when that value fits one whatever the suffix
+        // (&hFFFFFFFF& is -1 too), else a Long.
+        if (!longSuffix && value <= 0xFFFF) {
             token.value = Var::Int(static_cast<SHORT>(static_cast<WORD>(value)));
+            return;
+        }
+        auto whole = static_cast<LONG>(static_cast<DWORD>(value));
+        if (whole >= -32768 && whole <= 32767)
+            token.value = Var::Int(static_cast<SHORT>(whole));
         else
-            token.value = Var::Long(static_cast<LONG>(static_cast<DWORD>(value)));
+            token.value = Var::Long(whole);
     }
 
     void ReadName(Token& token)

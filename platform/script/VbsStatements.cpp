@@ -359,6 +359,21 @@ bool Interpreter::IsParenthesizedCall(const Expr& index)
         && !callee.hasArgList && !index.args.empty() && callee.proc->params.size() == index.args.size();
 }
 
+// A variable called as a procedure without arguments ("name" or "Call name()" on its own line)
+// must hold an object or an array: anything else, and the Empty of a mistyped procedure's name
+// above all, is a Type mismatch naming it. With arguments, indexing the value gives that error.
+void Interpreter::CheckCalledVariable(const Expr& call)
+{
+    if (call.kind != Expr::Name || !call.args.empty())
+        return;
+    const VARIANT* storage = Storage(call);
+    if (!storage)
+        return;
+    const VARIANT& v = storage->vt == (VT_BYREF | VT_VARIANT) ? *storage->pvarVal : *storage;
+    if (v.vt != VT_DISPATCH && !(v.vt & VT_ARRAY))
+        Throw(kTypeMismatch, ErrorText(kTypeMismatch) + L": '" + call.name + L"'");
+}
+
 // Kept out of Eval, whose frame every nested expression and script call pays for.
 Var Interpreter::CallParenthesized(const Expr& index)
 {
@@ -412,6 +427,7 @@ Interpreter::Flow Interpreter::Exec(const Stmt& s)
         return Flow::Normal;
     }
     case Stmt::Call: {
+        CheckCalledVariable(*s.a);
         Var temp;
         EvalRef(*s.a, temp);
         return Flow::Normal;
@@ -428,10 +444,9 @@ Interpreter::Flow Interpreter::Exec(const Stmt& s)
         return Flow::Normal;
     case Stmt::Select: {
         Var subject;
-        // Under On Error Resume Next a failing subject resumes with the first Case's statements, a
-        // failing Case value with its own.
+        // Under On Error Resume Next a failing subject takes no branch, a failing Case value its own.
         if (!RunHead(s, [&] { subject = Eval(*s.a); }))
-            return s.branches.empty() ? Flow::Normal : ExecBlock(s.branches.front().body);
+            return Flow::Normal;
         for (const Branch& branch : s.branches) {
             bool match = branch.conditions.empty();
             for (const auto& c : branch.conditions) {
@@ -592,9 +607,13 @@ bool Interpreter::AppendInPlace(const Stmt& s)
 
 // The body of a loop whose head failed under On Error Resume Next: it runs once, as the statements
 // after the failing one, and the loop ends, having nothing to go round on.
-Interpreter::Flow Interpreter::ExecBodyOnce(const Stmt& s)
+// A loop whose head failed under On Error Resume Next runs its body once. When the head never set
+// the loop up, reaching its end fails too (errorAtEnd), and that error is the one left in Err.
+Interpreter::Flow Interpreter::ExecBodyOnce(const Stmt& s, int errorAtEnd)
 {
     Flow flow = ExecBlock(s.body);
+    if (flow == Flow::Normal && errorAtEnd)
+        RunHead(s, [&] { Throw(errorAtEnd); });
     return flow == Flow::ExitFor ? Flow::Normal : flow;
 }
 
@@ -605,16 +624,18 @@ Interpreter::Flow Interpreter::ExecFor(const Stmt& s)
         if (!v.IsNumeric() && !v.IsEmpty())
             v = Var::Double(ToDouble(v.v));
     };
+    bool boundsFailed = true;
     bool haveHead = RunHead(s, [&] {
         from = ValueOf(Eval(*s.b).v);
         to = ValueOf(Eval(*s.c).v);
-        step = s.d ? ValueOf(Eval(*s.d).v) : Var::Int(1);
         numeric(from);
         numeric(to);
+        boundsFailed = false;
+        step = s.d ? ValueOf(Eval(*s.d).v) : Var::Int(1);
         numeric(step);
     });
     if (!haveHead)
-        return ExecBodyOnce(s);
+        return ExecBodyOnce(s, boundsFailed ? kForLoopNotInitialized : 0);
     double stepValue = ToDouble(step.v);
     Assign(*s.a, std::move(from), false);
     VARIANT* counter = Storage(*s.a);
@@ -678,8 +699,10 @@ Interpreter::Flow Interpreter::ExecForEach(const Stmt& s)
 {
     Var group;
     ComPtr<IEnumVARIANT> items;
+    bool groupRaised = true;
     bool haveGroup = RunHead(s, [&] {
         group = Eval(*s.b);
+        groupRaised = false;
         if (!group.IsArray() && !group.IsObject())
             Throw(kNotACollection);
         if (group.IsObject() && !group.object())
@@ -688,7 +711,7 @@ Interpreter::Flow Interpreter::ExecForEach(const Stmt& s)
             items = EnumeratorOf(group.object());
     });
     if (!haveGroup)
-        return ExecBodyOnce(s);
+        return ExecBodyOnce(s, groupRaised ? kNotACollection : 0);
     auto visit = [&](Var element) -> std::optional<Flow> {
         Tick();
         bool isObject = element.IsObject();

@@ -338,8 +338,23 @@ int CompareText(std::wstring_view a, std::wstring_view b, bool textCompare)
 
 LONG BitwiseOperand(const VARIANT& v) { return ToLong(v); }
 
-Var Logical(BinaryOp op, const VARIANT& a, const VARIANT& b)
+// To the logical operators a text that is no number but one of the Boolean words ("True",
+// "#FALSE#"...) is that Boolean, as it is to If; other texts are numbers or a Type mismatch.
+const VARIANT& LogicalOperand(const VARIANT& v, Var& converted)
 {
+    if (v.vt != VT_BSTR || IsNumericText(v))
+        return v;
+    HRESULT hr = VariantChangeType(&converted.v, &v, 0, VT_BOOL);
+    if (FAILED(hr))
+        ThrowFor(hr);
+    return converted.v;
+}
+
+Var Logical(BinaryOp op, const VARIANT& rawA, const VARIANT& rawB)
+{
+    Var convertedA, convertedB;
+    const VARIANT& a = LogicalOperand(rawA, convertedA);
+    const VARIANT& b = LogicalOperand(rawB, convertedB);
     bool aNull = a.vt == VT_NULL, bNull = b.vt == VT_NULL;
     if (aNull || bNull) {
         const VARIANT& other = aNull ? b : a;
@@ -571,6 +586,11 @@ Var Not(const VARIANT& raw)
     case VT_UI1: return Var::Byte(static_cast<BYTE>(~v.bVal));
     case VT_I2: return Var::Int(static_cast<SHORT>(~v.iVal));
     case VT_DISPATCH: case VT_UNKNOWN: return Not(ValueOf(v).v);
+    case VT_BSTR: {
+        Var converted;
+        const VARIANT& operand = LogicalOperand(v, converted);
+        return &operand == &v ? Var::Long(~ToLong(v)) : Not(operand);
+    }
     default: return Var::Long(~ToLong(v));
     }
 }

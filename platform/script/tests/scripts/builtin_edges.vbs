@@ -54,6 +54,7 @@ CheckRows Array( _
     "CCur(0.09375)", "Currency 0.0938", "CCur(Null)", "error 94 Invalid use of Null", "CCur(Empty)", "Currency 0", _
     "CSng(3.4E+38)", "Single 3.4E+38", "CSng(3.5E+38)", "error 6 Overflow", "CSng(-3.5E+38)", "error 6 Overflow", _
     "CSng(1E-50)", "Single 0", "CSng(""x"")", "error 13 Type mismatch", "CSng(Null)", "error 94 Invalid use of Null", _
+    "CSng(0.001 * 0.001)", "Single 1E-06", "CSng(withDefault)", "Single 42", _
     "CDbl(""1.7e308"")", "Double 1.7E+308", "CDbl(""1.8e308"")", "error 6 Overflow", _
     "CDbl(""x"")", "error 13 Type mismatch", "CDbl(Empty)", "Double 0", _
     "CDate(2958465)", "Date 12/31/9999", "CDate(2958466)", "error 6 Overflow", _
@@ -75,10 +76,27 @@ CheckRows Array( _
     "CBool(""TRUE"")", "Boolean True", "CBool("" #FALSE# "")", "Boolean False", "CBool(""#TRUE#"")", "Boolean True", _
     """True"" + 1", "error 13 Type mismatch", "CInt(""&hFFFF"")", "Integer -1")
 
+' To Not, And, Or, Xor, Eqv and Imp (as to If) the Boolean words are Booleans; a numeric text is
+' a number and any other text a Type mismatch.
+CheckRows Array( _
+    "Not ""#FALSE#""", "Boolean True", "Not "" True """, "Boolean False", "Not ""false""", "Boolean True", _
+    """#TRUE#"" And ""False""", "Boolean False", """True"" Or False", "Boolean True", _
+    """False"" Xor ""#true#""", "Boolean True", """True"" Eqv True", "Boolean True", """True"" Imp ""False""", "Boolean False", _
+    """True"" And 6", "Integer 6", """False"" Or Null", "Null ", _
+    "Not ""1""", "Long -2", """3"" And 5", "Long 1", _
+    "Not ""abc""", "error 13 Type mismatch", """yes"" Or True", "error 13 Type mismatch", "Not """"", "error 13 Type mismatch")
+Dim branch
+If "#TRUE#" Then branch = "Then" Else branch = "Else"
+Check branch, "Then", "If ""#TRUE#"""
+If " #False# " Then branch = "Then" Else branch = "Else"
+Check branch, "Else", "If "" #False# """
+
 ' Text functions: starts and lengths of zero, below zero and past the text, Null in each place.
 CheckRows Array( _
     "Mid(""abc"", -1)", "error 5 Invalid procedure call or argument", "Mid(""abc"", Empty)", "error 5 Invalid procedure call or argument", _
     "Mid(""abc"", 4)", "String ", "Mid(""abc"", 5, 1)", "String ", "Mid(""abc"", 1, 0)", "String ", _
+    "Mid(""abc"", Null)", "error 94 Invalid use of Null", "Mid(""abc"", 1, Null)", "error 94 Invalid use of Null", _
+    "Mid(""abc"", , 1)", "error 5 Invalid procedure call or argument", _
     "Mid(""abc"", 2, 100)", "String bc", "Mid(""abcdef"", 1.5, 2)", "String bc", "Mid(""abc"", 2.5)", "String bc", _
     "Left(""abc"", 0)", "String ", "Left(""abc"", 10)", "String abc", "Left(""abc"", 2.5)", "String ab", _
     "Left(""abc"", ""x"")", "error 13 Type mismatch", "Left(""abc"", 2147483648)", "error 6 Overflow", _
@@ -331,18 +349,29 @@ CheckRows Array( _
     "CInt(withDefault)", "Integer 42", _
     "CInt(plain)", "error 438 Object doesn't support this property or method")
 
-' The types of literals: hexadecimal and octal numbers are Integers up to 16 bits unless written
-' with &, then Longs; decimal ones take the smallest of Integer, Long and Double.
+' The types of literals: hexadecimal and octal numbers of up to 16 bits without & are Integers;
+' any other is taken as 32 bits, an Integer when that value fits one (with & too), else a Long.
+' Decimal ones take the smallest of Integer, Long and Double.
 CheckRows Array( _
-    "TypeName(&h10&) & "" "" & &h10&", "String Long 16", _
+    "TypeName(&h10&) & "" "" & &h10&", "String Integer 16", _
+    "TypeName(&hffF&) & "" "" & &hffF&", "String Integer 4095", _
+    "TypeName(&hffFFffFF&) & "" "" & &hffFFffFF&", "String Integer -1", _
+    "TypeName(&hffFFffFE&) & "" "" & &hffFFffFE&", "String Integer -2", _
+    "TypeName(&h7FFF&) & "" "" & &h7FFF&", "String Integer 32767", _
+    "TypeName(&h8000&) & "" "" & &h8000&", "String Long 32768", _
+    "TypeName(&hFFFF8000&) & "" "" & &hFFFF8000&", "String Integer -32768", _
+    "TypeName(&hFFFF7FFF&) & "" "" & &hFFFF7FFF&", "String Long -32769", _
+    "TypeName(&h10000&) & "" "" & &h10000&", "String Long 65536", _
+    "TypeName(&o20&) & "" "" & &o20&", "String Integer 16", _
     "TypeName(&hFFFF) & "" "" & &hFFFF", "String Integer -1", _
     "TypeName(&hFFFF&) & "" "" & &hFFFF&", "String Long 65535", _
     "TypeName(&h8000) & "" "" & &h8000", "String Integer -32768", _
     "TypeName(&h10000) & "" "" & &h10000", "String Long 65536", _
-    "TypeName(&hFFFFFFFF) & "" "" & &hFFFFFFFF", "String Long -1", _
+    "TypeName(&hFFFFFFFF) & "" "" & &hFFFFFFFF", "String Integer -1", _
     "TypeName(&o177777) & "" "" & &o177777", "String Integer -1", _
     "TypeName(&17) & "" "" & &17", "String Integer 15", _
     "TypeName(32767) & "" "" & TypeName(32768) & "" "" & TypeName(2147483648)", "String Integer Long Double", _
+    "TypeName(0) & "" "" & TypeName(1) & "" "" & TypeName(2147483647)", "String Integer Integer Long", _
     "TypeName(1E2) & "" "" & TypeName(.5)", "String Double Double", _
     "-&h8000", "Long 32768", _
     "&h100000000", "error 1031 Invalid number")

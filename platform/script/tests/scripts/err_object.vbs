@@ -94,6 +94,8 @@ codes = Array( _
     &h800401EA, 432, "File name or class name not found during Automation operation", _
     &h800401F3, 429, "ActiveX component can't create object", _
     &h800401F5, 429, "ActiveX component can't create object", _
+    &h800401FE, 429, "ActiveX component can't create object", _
+    &h80080005, 429, "ActiveX component can't create object", _
     &h800706BA, 462, "The remote server machine does not exist or is unavailable", _
     &h800A0009, 9, "Subscript out of range")
 For i = 0 To UBound(codes) Step 3
@@ -110,7 +112,7 @@ Next
 
 ' Codes of those families that the language names no error for reach the script as themselves.
 Dim ownCodes
-ownCodes = Array(&h80004005, &h8000FFFF, &h80010108, &h8001011F, &h80080005, &h800706BE, &h800300FB)
+ownCodes = Array(&h80004005, &h8000FFFF, &h80010108, &h8001011F, &h800706BE, &h800300FB)
 For i = 0 To UBound(ownCodes)
     Err.Clear
     Host.Fail ownCodes(i)

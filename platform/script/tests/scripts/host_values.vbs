@@ -2,16 +2,17 @@
 ' host saw, as VarType numbers it), arrays arrive as arrays of variants, and Me outside a class is
 ' the script's global object, which a host can call back.
 
-Const kLong = &h10&, kInteger = &h10
+Const kLong = &h10000&, kInteger = &h10
 Dim l, i, list, fixed(2), grid(1, 1)
-l = &h10& : i = &h10 : list = Array(1, "two") : ReDim growing(3)
+l = &h10000& : i = &h10 : list = Array(1, "two") : ReDim growing(3)
 Dim kinds
 kinds = Array( _
-    Host.Kind(&h10&), vbLong, "&h10&", _
+    Host.Kind(&h10000&), vbLong, "&h10000&", _
+    Host.Kind(&h10&), vbInteger, "&h10&", _
     Host.Kind(&h10), vbInteger, "&h10", _
     Host.Kind(&hFFFF), vbInteger, "&hFFFF", _
     Host.Kind(&h10000), vbLong, "&h10000", _
-    Host.Kind(&o20&), vbLong, "&o20&", _
+    Host.Kind(&o200000&), vbLong, "&o200000&", _
     Host.Kind(32768), vbLong, "32768", _
     Host.Kind(1.5), vbDouble, "1.5", _
     Host.Kind(kLong), vbLong, "a Long constant", _
@@ -45,7 +46,7 @@ Function Doubled(x)
     Doubled = x * 2
 End Function
 Function Both()
-    Both = Array(&h10&, &h10)
+    Both = Array(&h10000&, &h10)
 End Function
 Check TypeName(Me), "Object", "TypeName of Me"
 Check Me.total, 3, "a variable read through Me"
@@ -58,7 +59,7 @@ End Sub
 Set GlobalObject = Me
 ShowMe
 Check Host.CallBack(Me, "Doubled", 21), 42, "a host calling a function of Me"
-Check Host.Kind(Host.CallBack(Me, "Doubled", &h10&)), CLng(vbLong), "the type a host gets back"
+Check Host.Kind(Host.CallBack(Me, "Doubled", &h10000&)), CLng(vbLong), "the type a host gets back"
 Check Host.Kind(Host.CallBack(Me, "Both")(0)), CLng(vbLong), "an element of an array a host gets back"
 Check Eval("Me") Is Me, True, "Eval of Me outside a class"
 

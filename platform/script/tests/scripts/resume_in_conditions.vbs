@@ -1,7 +1,9 @@
 ' On Error Resume Next when the head of a block or loop fails (a condition, a Select subject or
 ' Case value, a loop's bounds or group): execution resumes with the statement after the failing
 ' one, the first of the branch or body, and the error stays in Err. A condition at the end of a
-' loop resumes after the loop; a loop whose bounds or group failed runs its body once.
+' loop resumes after the loop; a failing Select subject takes no branch. A loop whose bounds or
+' group failed runs its body once, its variable untouched; when the start, the limit or the group
+' raised, its end then fails as a loop never set up does (92, 451), and that error stays in Err.
 On Error Resume Next
 zero = 0
 Function Fails()
@@ -105,8 +107,9 @@ End Select
 Host.Say "failing value in a Case list: " & trail & " " & Err.Number
 Err.Clear
 trail = ""
+i = "unset"
 For i = 1 To 1 / zero
-    trail = trail & "i"
+    trail = trail & "i " & i & " " & Err.Number
 Next
 Host.Say "For with a failing limit: " & trail & " " & Err.Number
 Err.Clear
@@ -129,6 +132,13 @@ For Each item In 5
     trail = trail & "f"
 Next
 Host.Say "For Each over a number: " & trail & " " & Err.Number
+Err.Clear
+trail = ""
+item = "unset"
+For Each item In Fails()
+    trail = trail & "l " & item & " " & Err.Number
+Next
+Host.Say "For Each over a failing group: " & trail & " " & Err.Number
 Err.Clear
 trail = ""
 For Each item In Nothing

@@ -73,7 +73,7 @@ Check 1 - 2 ^ 2, CDbl(-3), "binary minus stays below ^"
 Check Not 0 = 1, True, "Not below comparison"
 
 ' Literal types.
-Check &h10&, CLng(16), "&h10& is a Long"
+Check &h10&, CInt(16), "&h10& is an Integer"
 Check &hffff, CInt(-1), "&hffff is an Integer"
 Check &hffff&, CLng(65535), "&hffff& is a Long"
 Check &h8000, CInt(-32768), "&h8000 is an Integer"
