@@ -153,6 +153,10 @@ public:
                                                                          : static_cast<LSTATUS>(ErrnoToSystemError(m_unreadableErrno));
     }
     bool Unreadable() const { return m_unreadableErrno != 0; }
+    bool Damaged() const { return m_damaged; }
+
+    // The settings file found damaged since the last call, once per damaged file; empty when none.
+    std::string TakeDamageReport() { return std::exchange(m_damageReport, {}); }
 
     HKEY AddHandle(OpenKey key)
     {
@@ -223,12 +227,6 @@ private:
         if (m_oversized) return ::rename(m_path.c_str(), copy.c_str()) == 0;
         return m_known && ReplaceFileAtomically(copy, *m_known);
     }
-
-public:
-    // The settings file found damaged since the last call, once per damaged file; empty when none.
-    std::string TakeDamageReport() { return std::exchange(m_damageReport, {}); }
-
-private:
 
     std::string m_path;
     std::optional<std::string> m_known;  // the file's bytes as last read or written
@@ -332,8 +330,6 @@ void StoreValue(RegistryKey& key, RegistryValue value, bool& changed)
     changed = true;
 }
 
-// Runs a change on freshly read trees under the folder lock and saves the result when the
-// change reports one.
 // Takes the folder lock for the registry file and reads the file afresh; ERROR_SUCCESS when the
 // trees may be changed.
 LSTATUS LockAndRefresh(Store& store, std::unique_ptr<FolderWriteLock>& lock)
@@ -360,14 +356,15 @@ LSTATUS WriteTransaction(Change change)
         if (batch.failure != ERROR_SUCCESS) return batch.failure;
         bool changed = false;
         LSTATUS status = change(store, changed);
-        batch.pending = batch.pending || (status == ERROR_SUCCESS && changed);
+        batch.pending = batch.pending || (status == ERROR_SUCCESS && (changed || store.Damaged()));
         return status;
     }
     std::unique_ptr<FolderWriteLock> folderLock;
     if (LSTATUS status = LockAndRefresh(store, folderLock); status != ERROR_SUCCESS) return status;
     bool changed = false;
     LSTATUS status = change(store, changed);
-    if (status == ERROR_SUCCESS && changed) status = store.Save();
+    // A damaged file is moved aside at the first write, even one that changes nothing.
+    if (status == ERROR_SUCCESS && (changed || store.Damaged())) status = store.Save();
     return status;
 }
 
