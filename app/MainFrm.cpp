@@ -16,6 +16,7 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/speech/VoiceText.h"
 #include "platform/sys/Folders.h"
+#include "platform/sys/Registry.h"
 #include "platform/user/ResourceHandles.h"
 #include "res/Formulon.h"
 
@@ -370,6 +371,11 @@ void CMainFrame::LoadSettings()
     if (!app)
         return;
     m_settings = FrameSettings::Load(*app);
+    if (!app->m_pszRegistryKey.IsEmpty())
+        if (const std::string damaged = TakeRegistryDamageReport(); !damaged.empty())
+            m_loadProblems.push_back(CString(damaged.c_str())
+                + L" could not be read whole: it is damaged or too large for a settings file. What could be read is kept;"
+                  L" the next save moves the file aside as " + CString(damaged.c_str()) + L".damaged and saves the settings afresh.");
     if (m_settings.placement) {
         // Closed while minimised, the window opens as it stood before: a start must show it.
         WINDOWPLACEMENT placement = *m_settings.placement;

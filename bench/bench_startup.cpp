@@ -323,6 +323,92 @@ void StartUp(benchmark::State& state, const Program& program)
 
 BENCHMARK_CAPTURE(StartUp, formulon, Formulon())->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
+// Hostile settings files a local program or a broken disk may leave: a registry with a 60 MB
+// value, one with a key path 100,000 levels deep, a last-content file with 1,000,000 keys, and one
+// with a 50 MB section name; /0 starts with empty settings. Each iteration writes the shape, starts
+// the program and ends it with SIGTERM once its window shows.
+//   mapped_ms   exec to the main window viewable
+//   peak_mib    the process's peak resident memory, read a second after the window showed
+//   end_ms      SIGTERM to the process's end
+//   saved       1 when the end saved the session's settings (the registry file holds them)
+// Targets: mapped_ms and peak_mib as with empty settings, end_ms within a second, saved 1.
+void WriteHostileSettings(const std::string& folder, int shape)
+{
+    std::filesystem::create_directories(folder);
+    std::ofstream out;
+    switch (shape) {
+    case 1:
+        out.open(folder + "/registry.txt");
+        out << "[HKEY_CURRENT_USER\\Software\\Formulon\\Formulon\\FLN]\n\"WP\"=hex:00";
+        for (long i = 0; i < 20l << 20; ++i) out << ",00";
+        out << "\n";
+        break;
+    case 2:
+        out.open(folder + "/registry.txt");
+        out << "[HKEY_CURRENT_USER";
+        for (int i = 0; i < 100000; ++i) out << "\\k";
+        out << "]\n\"x\"=dword:00000001\n";
+        break;
+    case 3:
+        out.open(folder + "/Fln.ini");
+        out << "[TAB_FORMEL]\r\nf(x)=x+1\r\n[MANY]\r\n";
+        for (int i = 0; i < 1000000; ++i) out << "k" << i << "=1\r\n";
+        break;
+    case 4:
+        out.open(folder + "/Fln.ini");
+        out << "[" << std::string(50 << 20, 's') << "]\r\nk=1\r\n[TAB_FORMEL]\r\nf(x)=x+1\r\n";
+        break;
+    default: break;
+    }
+}
+
+void HostileSettings(benchmark::State& state, const Program& program)
+{
+    ServerForRun server;
+    if (!server.x()) {
+        state.SkipWithError("Xvfb could not be started");
+        return;
+    }
+    XSetErrorHandler([](XDisplay*, XErrorEvent*) { return 0; });
+    const std::string settings = (std::filesystem::temp_directory_path() / "fln-bench-hostile").string();
+    const std::string folder = settings + "/Formulon";
+    double mapped = 0, peak = 0, ended = 0, saved = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(settings);
+        WriteHostileSettings(folder, static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        const pid_t pid = StartProgram(program, server.name(), settings);
+        std::optional<Window> shown;
+        while (!shown && Clock::now() - start < std::chrono::seconds(60)) {
+            shown = MappedProgramWindow(server.x(), program.className);
+            if (!shown)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const Clock::time_point mappedAt = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        peak += static_cast<double>(ProcessValue(pid, "status", "VmHWM:")) / 1024.0;
+        const Clock::time_point signalled = Clock::now();
+        Stop(pid);
+        ended += Milliseconds(Clock::now() - signalled);
+        mapped += Milliseconds(mappedAt - start);
+        std::ifstream registry(folder + "/registry.txt");
+        std::string line;
+        bool found = false;
+        while (!found && std::getline(registry, line))
+            found = line.size() < 4096 && line.find("\"Stellen\"") != std::string::npos;
+        saved += found;
+        state.SetIterationTime(std::chrono::duration<double>(mappedAt - start).count());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["mapped_ms"] = mapped / n;
+    state.counters["peak_mib"] = peak / n;
+    state.counters["end_ms"] = ended / n;
+    state.counters["saved"] = saved / n;
+    std::filesystem::remove_all(settings);
+}
+
 // Where the pointer rests while the program idles, in the main window's coordinates; outside is
 // past its bottom right corner.
 constexpr POINT kToolBarButton { 86, 63 }, kOnTheWindow { 440, 200 };
@@ -417,11 +503,15 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("StartUp/xcalc", [](benchmark::State& state) { StartUp(state, xcalc); })
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
     RegisterIdle("formulon", Formulon());
+    benchmark::RegisterBenchmark("HostileSettings/formulon", [](benchmark::State& state) { HostileSettings(state, Formulon()); })
+        ->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
     if (const char* baseline = std::getenv("FLN_BASELINE_FORMULON")) {
         static const Program other { baseline, "formulon" };
         benchmark::RegisterBenchmark("StartUp/baseline", [](benchmark::State& state) { StartUp(state, other); })
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
         RegisterIdle("baseline", other);
+        benchmark::RegisterBenchmark("HostileSettings/baseline", [](benchmark::State& state) { HostileSettings(state, other); })
+            ->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,7 @@
 #include "platform/sys/Registry.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,12 +23,36 @@ CString WithBackslash(const CString& section)
     return section.Right(1) == L"\\" ? section : section + L"\\";
 }
 
-// "r,g,b" in decimal; missing components are 0.
-COLORREF ParseColor(const CString& text)
+// "r,g,b" in decimal; missing components are 0. Nothing when a component is no number from 0 to 255
+// (a hand-edited file's "999999,-5,abc"): the colour then stays as if it were not given.
+std::optional<COLORREF> ParseColor(const CString& text)
 {
     int parts[3] = { 0, 0, 0 };
-    std::swscanf(text.GetString(), L"%d,%d,%d", &parts[0], &parts[1], &parts[2]);
+    std::wstring_view rest(text.GetString());
+    for (int& part : parts) {
+        const size_t comma = std::min(rest.find(L','), rest.size());
+        std::wstring_view digits = rest.substr(0, comma);
+        while (!digits.empty() && digits.front() == L' ') digits.remove_prefix(1);
+        while (!digits.empty() && digits.back() == L' ') digits.remove_suffix(1);
+        if (digits.empty() && comma == rest.size())
+            break; // a missing component
+        if (digits.empty() || digits.size() > 3 || !std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+            return std::nullopt;
+        part = std::stoi(std::wstring(digits));
+        if (part > 255)
+            return std::nullopt;
+        rest.remove_prefix(std::min(comma + 1, rest.size()));
+    }
+    if (!rest.empty())
+        return std::nullopt;
     return RGB(static_cast<BYTE>(parts[0]), static_cast<BYTE>(parts[1]), static_cast<BYTE>(parts[2]));
+}
+
+// A number a language file or the profile gives for a setting, or the setting's default when it
+// lies outside what the editor can draw.
+int WithinOrDefault(int value, int lowest, int highest, int defaultValue)
+{
+    return value >= lowest && value <= highest ? value : defaultValue;
 }
 
 } // namespace
@@ -150,6 +175,12 @@ int SECEditLangConfigIniReader::CountSections() const
     return static_cast<int>(EntriesInListBuffer(File()->SectionNames()).size());
 }
 
+std::optional<COLORREF> SECEditLangConfigIniReader::ReadColor(const wchar_t* section, const wchar_t* key) const
+{
+    const CString text = ReadString(section, key, L"", 1024);
+    return text.IsEmpty() ? std::nullopt : ParseColor(text);
+}
+
 int SECEditLangConfigIniReader::ReadCount(const wchar_t* section, const wchar_t* key, int limit) const
 {
     return std::clamp(ReadInt(section, key, 0), 0, limit);
@@ -169,7 +200,7 @@ BOOL SECEditLangConfigIniReader::Read(SECEditLangConfig* config)
 
 BOOL SECEditLangConfigIniReader::ReadEditor(SECEditLangConfig* config)
 {
-    config->SetTabSize(ReadInt(L"Editor", L"TabSize", 4));
+    config->SetTabSize(WithinOrDefault(ReadInt(L"Editor", L"TabSize", 4), 1, SECEditLangConfig::MaxTabSize, 4));
     config->SetAutoIndent(ReadInt(L"Editor", L"AutoIndent", 0));
     config->SetShowWhitespace(ReadInt(L"Editor", L"ShowWhitespace", 0));
     config->SetVirtualWhitespace(ReadInt(L"Editor", L"VirtualWhitespace", 0));
@@ -181,7 +212,7 @@ BOOL SECEditLangConfigIniReader::ReadEditor(SECEditLangConfig* config)
 BOOL SECEditLangConfigIniReader::ReadFont(SECEditLangConfig* config)
 {
     config->SetFaceName(ReadString(L"Font", L"FaceName", config->GetFaceName(), 32));
-    config->SetSize(ReadInt(L"Font", L"Size", config->GetSize()));
+    config->SetSize(WithinOrDefault(ReadInt(L"Font", L"Size", config->GetSize()), 1, SECEditLangConfig::MaxFontSize, config->GetSize()));
     config->SetItalic(ReadInt(L"Font", L"Italic", config->GetItalic()));
     config->SetBold(ReadInt(L"Font", L"Bold", config->GetBold()));
     return TRUE;
@@ -227,21 +258,20 @@ BOOL SECEditLangConfigIniReader::ReadColorGroups(SECEditLangConfig* config)
         SECEditColorGroup group;
         group.m_strDisplayName = ReadString(name, L"DisplayName", name, 1024);
         group.m_bConfigurable = ReadInt(name, L"Configurable", 1);
-        const CString fore = ReadString(name, L"Foreground", L"", 1024);
-        if (fore.IsEmpty()) {
+        // A colour missing or out of range is automatic, black on white.
+        if (const auto fore = ReadColor(name, L"Foreground")) {
+            group.m_foreground = *fore;
+            group.m_bForeAutomatic = ReadInt(name, L"ForeColorAutomatic", 0);
+        } else {
             group.m_foreground = RGB(0, 0, 0);
             group.m_bForeAutomatic = TRUE;
-        } else {
-            group.m_foreground = ParseColor(fore);
-            group.m_bForeAutomatic = ReadInt(name, L"ForeColorAutomatic", 0);
         }
-        const CString back = ReadString(name, L"Background", L"", 1024);
-        if (back.IsEmpty()) {
+        if (const auto back = ReadColor(name, L"Background")) {
+            group.m_background = *back;
+            group.m_bBackAutomatic = ReadInt(name, L"BackColorAutomatic", 0);
+        } else {
             group.m_background = RGB(255, 255, 255);
             group.m_bBackAutomatic = TRUE;
-        } else {
-            group.m_background = ParseColor(back);
-            group.m_bBackAutomatic = ReadInt(name, L"BackColorAutomatic", 0);
         }
         config->SetColorGroup(name, group);
     }
@@ -289,7 +319,8 @@ BOOL SECEditLangConfigRegReader::ReadEditor(SECEditLangConfig* config)
     if (!profile)
         return TRUE;
     const CString section = m_strSection + L"Editor";
-    config->SetTabSize(profile->GetProfileInt(section, L"TabSize", config->GetTabSize()));
+    const int tabSize = static_cast<int>(profile->GetProfileInt(section, L"TabSize", config->GetTabSize()));
+    config->SetTabSize(WithinOrDefault(tabSize, 1, SECEditLangConfig::MaxTabSize, config->GetTabSize()));
     config->SetAutoIndent(profile->GetProfileInt(section, L"AutoIndent", config->GetAutoIndent()));
     config->SetShowWhitespace(profile->GetProfileInt(section, L"ShowWhitespace", config->GetShowWhitespace()));
     config->SetVirtualWhitespace(profile->GetProfileInt(section, L"VirtualWhitespace", config->GetVirtualWhitespace()));
@@ -305,7 +336,8 @@ BOOL SECEditLangConfigRegReader::ReadFont(SECEditLangConfig* config)
         return TRUE;
     const CString section = m_strSection + L"Font";
     config->SetFaceName(profile->GetProfileString(section, L"Facename", config->GetFaceName()));
-    config->SetSize(profile->GetProfileInt(section, L"Size", config->GetSize()));
+    const int size = static_cast<int>(profile->GetProfileInt(section, L"Size", config->GetSize()));
+    config->SetSize(WithinOrDefault(size, 1, SECEditLangConfig::MaxFontSize, config->GetSize()));
     config->SetBold(profile->GetProfileInt(section, L"Bold", config->GetBold()));
     config->SetItalic(profile->GetProfileInt(section, L"Italic", config->GetItalic()));
     return TRUE;

@@ -6,6 +6,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 
 class PrivateProfileSnapshot;
 
@@ -72,6 +73,8 @@ public:
 private:
     CString ReadString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultText, DWORD size) const;
     int ReadInt(const wchar_t* section, const wchar_t* key, int defaultValue) const;
+    // An "r,g,b" colour; nothing when it is missing or out of range.
+    std::optional<COLORREF> ReadColor(const wchar_t* section, const wchar_t* key) const;
     // A count from the file, no larger than the entries that can exist (limit), so that a wrong
     // count in a damaged file costs nothing.
     int ReadCount(const wchar_t* section, const wchar_t* key, int limit) const;

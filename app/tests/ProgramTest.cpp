@@ -444,7 +444,7 @@ TEST_F(ProgramTest, SettingsThatCannotBeSavedAreReportedOnceAtTheClose)
     }
 }
 
-// A registry file that is a folder, a FIFO or a huge sparse file costs only the settings it holds:
+// A registry file that is a folder or a FIFO costs only the settings it holds:
 // the last content is still saved, and the report names what stands there rather than a denial.
 TEST_F(ProgramTest, ASpecialRegistryFileCostsNothingElseAndIsReportedWithItsCause)
 {
@@ -456,17 +456,13 @@ TEST_F(ProgramTest, ASpecialRegistryFileCostsNothingElseAndIsReportedWithItsCaus
     } specials[] = {
         { "folder", [&] { std::filesystem::create_directories(registry + "/in the way"); }, L"is a folder" },
         { "FIFO", [&] { ASSERT_EQ(::mkfifo(registry.c_str(), 0600), 0); }, L"is not a regular file" },
-        { "sparse", [&] { std::filesystem::resize_file(registry, 2ll << 30); }, L"is too large" },
     };
     for (const auto& special : specials) {
         SCOPED_TRACE(special.name);
         ASSERT_TRUE(Start());
         const std::wstring formula = L"7*" + std::to_wstring(&special - specials);
         Calculate(formula.c_str());
-        if (std::string(special.name) == "sparse")
-            TempSettingsFolder::WriteAll(registry, "");
-        else
-            std::filesystem::remove(registry);
+        std::filesystem::remove(registry);
         special.make();
         m_messages.clear();
         Stop();
@@ -477,6 +473,29 @@ TEST_F(ProgramTest, ASpecialRegistryFileCostsNothingElseAndIsReportedWithItsCaus
             std::string::npos);
         std::filesystem::remove_all(registry);
     }
+}
+
+// A registry file too large for settings (one huge line) is not read: the user is told once, and
+// the settings of the session are saved to a fresh file, the old one moved aside.
+TEST_F(ProgramTest, AnOversizedRegistryFileIsToldOnceMovedAsideAndSavedAfresh)
+{
+    const std::string registry = m_settings.settings() + "/registry.txt";
+    std::filesystem::create_directories(m_settings.settings());
+    TempSettingsFolder::WriteAll(registry, "[HKEY_CURRENT_USER\\Software\\Formulon]\n\"Huge\"=hex:00");
+    std::filesystem::resize_file(registry, 100ll << 20); // the line goes on in zeros
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find(CString(registry.c_str()).GetString()), std::wstring::npos);
+    EXPECT_NE(m_messages[0].find(L"too large"), std::wstring::npos);
+    Page().m_nDigits = 9;
+    Stop();
+    EXPECT_EQ(m_messages.size(), 1u) << "the settings were saved without a word";
+    EXPECT_EQ(std::filesystem::file_size(registry + ".damaged"), 100ull << 20);
+    EXPECT_NE(TempSettingsFolder::ReadAll(registry).find("\"Stellen\"=dword:00000009"), std::string::npos);
+    m_messages.clear();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(Page().m_nDigits, 9);
 }
 
 // A damaged last-content file raises nothing while the program starts: what can be read is loaded

@@ -216,24 +216,49 @@ TEST_F(LangConfigStorage, KeywordsPastTheListBufferAreNotRead)
     EXPECT_EQ(config.GetKeywordTable().size(), 2183u);
 }
 
-TEST_F(LangConfigStorage, NumbersOutsideWhatTheEditorDrawsAreBounded)
+// A value out of its range (a hostile or hand-broken file) gives the setting's default; values in
+// range beside it are still taken.
+TEST_F(LangConfigStorage, ValuesOutOfRangeFallBackToTheirDefaults)
 {
     const struct {
         const char* text;
         int tabSize, fontSize;
+        bool keywordRed;
     } cases[] = {
-        { "[Editor]\nTabSize=2147483647\n[Font]\nSize=2147483647\n", SECEditLangConfig::MaxTabSize, SECEditLangConfig::MaxFontSize },
-        { "[Editor]\nTabSize=-5\n[Font]\nSize=-2147483648\n", 1, 1 },
-        { "[Editor]\nTabSize=0\n[Font]\nSize=0\n", 1, 1 },
+        { "[Editor]\nTabSize=2147483647\n[Font]\nSize=2147483647\n", 4, 10, false },
+        { "[Editor]\nTabSize=-5\n[Font]\nSize=-99999999\n", 4, 10, false },
+        { "[Editor]\nTabSize=0\n[Font]\nSize=0\n", 4, 10, false },
+        { "[Editor]\nTabSize=65\n[Font]\nSize=145\n", 4, 10, false },
+        { "[Editor]\nTabSize=8\n[Font]\nSize=144\n[Keyword]\nForeground=255\n", 8, 144, true },
+        { "[Editor]\nTabSize=1\n[Font]\nSize=1\n[Keyword]\nForeground=255,0,0\n", 1, 1, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         SECEditLangConfig config;
-        SECEditLangConfigIniReader* reader = new SECEditLangConfigIniReader(WriteIni(c.text));
+        SECEditLangConfigIniReader* reader = new SECEditLangConfigIniReader(
+            WriteIni(std::string("[ColorGroups]\nNumGroups=1\nGroup1=Keyword\n") + c.text));
         EXPECT_TRUE(reader->Read(&config));
         reader->Release();
         EXPECT_EQ(config.GetTabSize(), c.tabSize);
         EXPECT_EQ(config.GetSize(), c.fontSize);
+        const SECEditColorGroup* keyword = config.GetColorGroup(config.FindColorGroup(L"Keyword"));
+        ASSERT_NE(keyword, nullptr);
+        EXPECT_EQ(keyword->m_bForeAutomatic, !c.keywordRed);
+        EXPECT_EQ(keyword->m_foreground, c.keywordRed ? RGB(255, 0, 0) : RGB(0, 0, 0));
+    }
+    for (const char* colour : { "999999,-5,abc", "256,0,0", "-1,0,0", "0,0,0,0", "red", "1,,2" }) {
+        SCOPED_TRACE(colour);
+        SECEditLangConfig config;
+        SECEditLangConfigIniReader* reader = new SECEditLangConfigIniReader(
+            WriteIni(std::string("[ColorGroups]\nNumGroups=1\nGroup1=Text\n[Text]\nForeground=") + colour
+                     + "\nBackground=0,0,128\nBackColorAutomatic=0\n"));
+        EXPECT_TRUE(reader->Read(&config));
+        reader->Release();
+        const SECEditColorGroup* text = config.GetBuiltinColorGroup(0);
+        EXPECT_TRUE(text->m_bForeAutomatic);
+        EXPECT_EQ(text->m_foreground, RGB(0, 0, 0));
+        EXPECT_FALSE(text->m_bBackAutomatic);
+        EXPECT_EQ(text->m_background, RGB(0, 0, 128));
     }
 }
 

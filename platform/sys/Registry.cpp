@@ -100,6 +100,10 @@ public:
         bool samePath = path == m_path;
         m_path = path;
         m_stamp = stamp;
+        if (stamp.size > kMaxRegistryFileBytes) {
+            LoadOversized();
+            return;
+        }
         auto bytes = ReadFileBytes(m_path);
         if (samePath && bytes && m_known && *bytes == *m_known) return;
         Load(bytes);
@@ -136,7 +140,7 @@ public:
             Refresh(true);
             return status;
         }
-        m_damaged = false;
+        m_damaged = m_oversized = false;
         m_stamp = StampOf(m_path);
         m_known = std::move(bytes);
         return ERROR_SUCCESS;
@@ -149,6 +153,10 @@ public:
                                                                          : static_cast<LSTATUS>(ErrnoToSystemError(m_unreadableErrno));
     }
     bool Unreadable() const { return m_unreadableErrno != 0; }
+    bool Damaged() const { return m_damaged; }
+
+    // The settings file found damaged since the last call, once per damaged file; empty when none.
+    std::string TakeDamageReport() { return std::exchange(m_damageReport, {}); }
 
     HKEY AddHandle(OpenKey key)
     {
@@ -178,9 +186,32 @@ private:
         m_classesRoot.Clear();
         m_currentUser.Clear();
         m_damaged = false;
+        m_oversized = false;
         m_unreadableErrno = !bytes && errno != ENOENT ? errno : 0;
         m_known = bytes;
         if (bytes) m_damaged = !ParseRegistryText(NarrowToWide(*bytes), m_currentUser, m_classesRoot);
+        NoteDamage();
+    }
+
+    // A file too large to be a settings file is not read: it is damaged as a whole, and the next
+    // save moves it aside.
+    void LoadOversized()
+    {
+        m_classesRoot.Clear();
+        m_currentUser.Clear();
+        m_unreadableErrno = 0;
+        m_known.reset();
+        m_damaged = m_oversized = true;
+        NoteDamage();
+    }
+
+    // A damaged file is told of once, however often it is read again before it is moved aside.
+    void NoteDamage()
+    {
+        if (m_damaged && m_reportedDamage != m_stamp) {
+            m_reportedDamage = m_stamp;
+            m_damageReport = m_path;
+        }
     }
 
     // A file with lines this program cannot read is kept beside the new one, so that rewriting
@@ -191,6 +222,9 @@ private:
         std::string copy = m_path + ".damaged";
         struct stat info {};
         for (int n = 1; ::lstat(copy.c_str(), &info) == 0; ++n) copy = m_path + ".damaged-" + std::to_string(n);
+        // An oversized file is renamed rather than copied, so that keeping it costs no reading of it;
+        // the folder lock held while saving keeps the free name free.
+        if (m_oversized) return ::rename(m_path.c_str(), copy.c_str()) == 0;
         return m_known && ReplaceFileAtomically(copy, *m_known);
     }
 
@@ -198,6 +232,9 @@ private:
     std::optional<std::string> m_known;  // the file's bytes as last read or written
     FileStamp m_stamp;
     bool m_damaged = false;
+    bool m_oversized = false;  // damaged and never read: too large
+    FileStamp m_reportedDamage;
+    std::string m_damageReport;
     int m_unreadableErrno = 0;  // why the file could not be read; 0 when it could, or is missing
     RegistryKey m_classesRoot;
     RegistryKey m_currentUser;
@@ -293,8 +330,6 @@ void StoreValue(RegistryKey& key, RegistryValue value, bool& changed)
     changed = true;
 }
 
-// Runs a change on freshly read trees under the folder lock and saves the result when the
-// change reports one.
 // Takes the folder lock for the registry file and reads the file afresh; ERROR_SUCCESS when the
 // trees may be changed.
 LSTATUS LockAndRefresh(Store& store, std::unique_ptr<FolderWriteLock>& lock)
@@ -321,14 +356,15 @@ LSTATUS WriteTransaction(Change change)
         if (batch.failure != ERROR_SUCCESS) return batch.failure;
         bool changed = false;
         LSTATUS status = change(store, changed);
-        batch.pending = batch.pending || (status == ERROR_SUCCESS && changed);
+        batch.pending = batch.pending || (status == ERROR_SUCCESS && (changed || store.Damaged()));
         return status;
     }
     std::unique_ptr<FolderWriteLock> folderLock;
     if (LSTATUS status = LockAndRefresh(store, folderLock); status != ERROR_SUCCESS) return status;
     bool changed = false;
     LSTATUS status = change(store, changed);
-    if (status == ERROR_SUCCESS && changed) status = store.Save();
+    // A damaged file is moved aside at the first write, even one that changes nothing.
+    if (status == ERROR_SUCCESS && (changed || store.Damaged())) status = store.Save();
     return status;
 }
 
@@ -507,6 +543,14 @@ LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDW
 std::string RegistryFilePath()
 {
     return SettingsFolder() + kFileName;
+}
+
+std::string TakeRegistryDamageReport()
+{
+    Store& store = Store::Instance();
+    std::lock_guard guard(store.mutex);
+    store.Refresh(false);
+    return store.TakeDamageReport();
 }
 
 RegistryWriteBatch::RegistryWriteBatch()

@@ -88,6 +88,11 @@ LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDW
 // The file the registry is kept in.
 std::string RegistryFilePath();
 
+// The registry file's path when it was found damaged (lines it cannot read, or past what a settings
+// file may hold) since the last call: once per damaged file, so the user is told once. Its next
+// change moves the file aside (".damaged" beside it) and saves a fresh one. Empty when nothing is new.
+std::string TakeRegistryDamageReport();
+
 // Gathers the changes this thread makes while it lives into one write of the file (each change
 // alone rewrites and flushes the whole file), for a program that saves many values at once. From
 // its first change to its end it holds the folder lock, so the other threads' changes wait for it

@@ -87,6 +87,7 @@ bool SplitKeyPath(LPCWSTR text, KeyPath& path)
         if (step.empty()) continue;
         if (step.size() > kMaxKeyNameLength) return false;
         if (std::any_of(step.begin(), step.end(), [](wchar_t ch) { return ch < 0x20; })) return false;
+        if (path.size() == kMaxKeyDepth) return false;
         path.emplace_back(step);
     }
     return true;
@@ -297,10 +298,14 @@ public:
         return key;
     }
 
+    // The keys and values the text added so far.
+    size_t Entries() const { return m_entries; }
+
     // A value named again replaces the earlier one in its place.
     void SetValue(RegistryKey& key, RegistryValue value)
     {
         auto [found, added] = IndexOf(key).values.try_emplace(FoldedName(value.name), key.values.size());
+        m_entries += added;
         if (added)
             key.values.push_back(std::move(value));
         else
@@ -331,6 +336,7 @@ private:
         if (!sub) {
             index.unsorted |= !key.subkeys.empty() && CompareRegistryNames(key.subkeys.back()->name, name) > 0;
             key.subkeys.push_back(std::make_unique<RegistryKey>());
+            ++m_entries;
             sub = key.subkeys.back().get();
             sub->name = name;
         }
@@ -340,6 +346,7 @@ private:
     RegistryKey& m_currentUser;
     RegistryKey& m_classesRoot;
     std::unordered_map<RegistryKey*, Index> m_indexes;
+    size_t m_entries = 0;
 };
 
 } // namespace
@@ -363,6 +370,10 @@ bool ParseRegistryText(std::wstring_view text, RegistryKey& currentUser, Registr
         text.remove_prefix(std::min(end + 1, text.size()));
         if (!line.empty() && line.back() == L'\r') line.remove_suffix(1);
         if (line.empty() || line.front() == L';') continue;
+        if (line.size() > kMaxRegistryLineChars || reader.Entries() >= kMaxRegistryEntries) {
+            whole = false;
+            continue;
+        }
         if (line.front() == L'[') {
             current = line.back() == L']' ? reader.KeyOfHeader(line.substr(1, line.size() - 2)) : nullptr;
             whole &= current != nullptr;

@@ -355,6 +355,52 @@ TEST_F(RegistryTest, ValuesWithANulInANameOrTextAreDamage)
     }
 }
 
+// A file past what a settings file may hold costs only its bounds: what lies within them is read,
+// the user is told once, and the next save moves the file aside and writes a fresh one.
+TEST_F(RegistryTest, AFilePastTheBoundsIsDamagedToldOnceAndMovedAside)
+{
+    const std::string good = "[HKEY_CURRENT_USER\\Software\\Formulon]\n\"Good\"=dword:00000005\n";
+    std::string deepPath = "[HKEY_CURRENT_USER\\Software\\Formulon\\Deep";
+    for (size_t i = 0; i < kMaxKeyDepth; ++i) deepPath += "\\k";
+    std::string manyKeys;
+    for (size_t i = 0; i <= kMaxRegistryEntries; ++i) manyKeys += "[HKEY_CURRENT_USER\\Software\\Formulon\\Many\\k" + std::to_string(i) + "]\n";
+    const struct {
+        const char* shape;
+        std::string text;
+        bool goodRead;
+    } shapes[] = {
+        { "a value past the longest line", good + "\"Big\"=hex:" + std::string(kMaxRegistryLineChars, '0') + "\n", true },
+        { "a key past the deepest path", good + deepPath + "]\n\"Lost\"=dword:00000001\n", true },
+        { "keys past the count", good + manyKeys, true },
+        { "a file past the largest size", good + "\"Big\"=\"" + std::string(kMaxRegistryFileBytes, 'x') + "\"\n", false },
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.shape);
+        std::filesystem::remove(File() + ".damaged");
+        TempSettingsFolder::WriteAll(File(), shape.text);
+        HKEY key = nullptr;
+        const LSTATUS opened = RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Formulon", 0, KEY_ALL_ACCESS, &key);
+        EXPECT_EQ(opened == ERROR_SUCCESS, shape.goodRead);
+        if (opened == ERROR_SUCCESS) {
+            EXPECT_EQ(GetNumber(key, L"Good"), 5u);
+            RegCloseKey(key);
+        }
+        EXPECT_EQ(TakeRegistryDamageReport(), File());
+        EXPECT_EQ(TakeRegistryDamageReport(), "");
+        key = Create(HKEY_CURRENT_USER, L"Software\\Formulon");
+        ASSERT_EQ(SetNumber(key, L"New", 1), ERROR_SUCCESS);
+        RegCloseKey(key);
+        EXPECT_EQ(std::filesystem::file_size(File() + ".damaged"), shape.text.size());
+        const std::string fresh = TempSettingsFolder::ReadAll(File());
+        if (!shape.goodRead) { // nothing of the oversized file was taken
+            EXPECT_LT(fresh.size(), 4096u);
+        }
+        EXPECT_NE(fresh.find("\"New\"=dword:00000001"), std::string::npos);
+        EXPECT_EQ(fresh.find("\"Good\"") != std::string::npos, shape.goodRead);
+        EXPECT_EQ(TakeRegistryDamageReport(), "");
+    }
+}
+
 TEST_F(RegistryTest, ASettingsFolderThatCannotBeMadeFailsTheWrite)
 {
     std::string blocker = folder.root() + "/file";
