@@ -305,6 +305,16 @@ void SECEdit::GroupEdits(BOOL open)
         delete group;
 }
 
+void SECEdit::RevertGroup()
+{
+    m_bGroupOpen = FALSE;
+    std::unique_ptr<SECEditCompositeCommand> group(std::exchange(m_pGroup, nullptr));
+    if (!group)
+        return;
+    group->Unexecute();
+    UpdateModified();
+}
+
 void SECEdit::AppendToLastStep(CMvcCommand* command, BOOL newFirst)
 {
     GroupEdits(FALSE);
@@ -491,13 +501,17 @@ CString SECEdit::GetIndentText(int columns, const SECEditLineCol& position, BOOL
     return indent;
 }
 
+CString SECEdit::TabText(const SECEditLineCol& position)
+{
+    if (m_pLangConfig && m_pLangConfig->GetReplaceTabs())
+        return CString(L' ', GetBlanksToNextTab(position));
+    return CString(L"\t");
+}
+
 BOOL SECEdit::InsertTab(int line, int column)
 {
-    if (m_pLangConfig && m_pLangConfig->GetReplaceTabs()) {
-        const CString blanks(L' ', GetBlanksToNextTab({ line, column }));
-        return InsertText(line, column, blanks, blanks.GetLength());
-    }
-    return InsertText(line, column, L"\t", 1);
+    const CString text = TabText({ line, column });
+    return InsertText(line, column, text, text.GetLength());
 }
 
 // The columns at which a line wider than the maximum is broken so that every piece fits: where a

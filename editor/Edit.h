@@ -132,10 +132,15 @@ public:
     virtual int Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request, int stopLine = -1, int stopCol = -1);
     virtual void CreateFontInfoFromConfig();
     virtual BOOL InsertTab(int line, int column);
+    // What a Tab at the position inserts: a tab, or the blanks to the next tab stop when the
+    // language replaces tabs.
+    CString TabText(const SECEditLineCol& position);
     virtual BOOL BreakLongLines(BOOL breakLines, int firstLine, int lastLine);
 
     virtual SECEditCommand* CreateInsertCommand(const SECEditLineColPair& range);
     virtual void GroupEdits(BOOL open);
+    // Ends the open group with its edits taken back: the text as before it, and no step to undo.
+    void RevertGroup();
     virtual void AppendToLastStep(divuzura::foundation::CMvcCommand* command, BOOL newFirst);
     // Folds the newest undo step, an insertion right behind `previous`, into `previous`, which
     // becomes the newest step again; FALSE (nothing changed) when it is no such insertion.
