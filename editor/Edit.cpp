@@ -956,18 +956,37 @@ BOOL SECEdit::GetLineFlag(int line, int bit) const
     return m_itemData[line]->m_flags.test(bit);
 }
 
-void SECEdit::SetLineFlag(int line, int bit, BOOL on)
+bool SECEdit::SetLineFlagQuietly(int line, int bit, BOOL on)
 {
     if (line < 0 || line > GetLastLine() || bit < 0 || bit > 31)
-        return;
+        return false;
     if (line >= static_cast<int>(m_itemData.size()))
         m_itemData.resize(line + 1);
     if (!on && !m_itemData[line])
-        return;
+        return false;
     SECEditItemData* item = GetOrCreateItemData(line);
     item->m_flags.set(bit, on);
     if (item->IsEmpty())
         RemoveItemData(line);
+    return true;
+}
+
+void SECEdit::SetLineFlagOn(const std::vector<int>& lines, int bit)
+{
+    bool changed = false;
+    for (int line : lines)
+        changed = SetLineFlagQuietly(line, bit, TRUE) || changed;
+    if (!changed)
+        return;
+    SECEditMsg message(SECEDIT_INVALIDATE_GUTTER);
+    message.AddRef();
+    UpdateAllObservers(nullptr, &message);
+}
+
+void SECEdit::SetLineFlag(int line, int bit, BOOL on)
+{
+    if (!SetLineFlagQuietly(line, bit, on))
+        return;
     SECEditMsg message(SECEDIT_INVALIDATE_GUTTER);
     message.AddRef();
     UpdateAllObservers(nullptr, &message);

@@ -208,6 +208,8 @@ public:
     void ResetUndo();
     int GetIndentLength(int line);
     void SetLineFlag(int line, int bit, BOOL on);
+    // Sets flag bit on each of the lines, with one notification for them all.
+    void SetLineFlagOn(const std::vector<int>& lines, int bit);
     int GetLineCount() const { return m_pBuffer ? m_pBuffer->GetLineCount() : 0; }
     int GetLastLine() const { return GetLineCount() - 1; }
     BOOL IsOverwrite() const { return m_bOverwrite; }
@@ -232,6 +234,8 @@ public:
     ISECEditBuffer* GetBuffer() const { return m_pBuffer.get(); }
 
 private:
+    // The flag set or cleared with no notification; false when nothing was to change.
+    bool SetLineFlagQuietly(int line, int bit, BOOL on);
     SECEditController* m_pDragSource = nullptr;
     IObserver* Self() { return this; }
     // The line's characters in text, for scans that call back into the model on the way.

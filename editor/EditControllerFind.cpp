@@ -397,19 +397,19 @@ int SECEditController::MarkAll(_SEC_FIND_REPLACE_STATE& state)
         const auto before = std::find_if(matches.rbegin(), matches.rend(), [&](const EditMatch& m) { return m.offset + m.length <= start; });
         first = before != matches.rend() ? &*before : &matches.back();
     }
-    int firstMarked = 0, marked = 0, lastMarked = -1;
+    int firstMarked = 0;
+    std::vector<int> lines;
     for (const EditMatch& match : matches) {
         int line = 0, column = 0;
         if (!buffer->OffsetToLineCol(match.offset, line, column))
             continue;
         if (&match == first)
             firstMarked = line;
-        if (line == lastMarked)
-            continue;
-        m_pEdit->SetLineFlag(line, BookmarkFlag, TRUE);
-        lastMarked = line;
-        ++marked;
+        if (lines.empty() || lines.back() != line)
+            lines.push_back(line);
     }
+    m_pEdit->SetLineFlagOn(lines, BookmarkFlag);
+    const int marked = static_cast<int>(lines.size());
     ClearSelection(TRUE);
     SetCaretPosition(firstMarked, 0, FALSE);
     EnsureCaretVisible();
