@@ -98,7 +98,9 @@ TEST_F(EditKeys, WordMovesOnAVeryLongLineReadItInPieces)
     EXPECT_EQ(start, longWord);
     EXPECT_EQ(end, afterLongWord);
     EXPECT_LE(m_edit.longestRead, SECEdit::LinePieceLength);
-    EXPECT_EQ(C().GetWordAtCaret().GetLength(), 150000) << "the word itself is copied, not its line";
+    m_edit.longestRead = 0;
+    EXPECT_TRUE(C().GetWordAtCaret().IsEmpty()) << "a word longer than a search text is not suggested";
+    EXPECT_LE(m_edit.longestRead, SECEdit::LinePieceLength);
     Pump();
 }
 
