@@ -3,6 +3,10 @@
 // at most three times the file's size), for a script of 400,000 lines, one of 650,000 shorter
 // ones and one of a single 20 MB line; and what stays of it once a small script replaces the large
 // one (after_small_mib; target: nothing, within a few MiB).
+// The page's long commands as a user gives them, to the text painted again: Mark All of a regular
+// expression (target: linear, 20 MB within a few seconds), the Replace dialog opened with the caret
+// in a 20 MB word (target: within 100 ms, whatever the text) and Tab and Shift+Tab on every line
+// (target: 400,000 lines within a second each).
 // Keys typed 300 ms apart at the end of a 20 MB script, as the program's loop takes them with its
 // idle work (the recovery snapshot) and timers: the slowest key (slowest_key_ms; target 20 ms) and
 // the CPU per key (cpu_per_key_ms; target at most twice that of a 2 MB script, also measured), the
@@ -18,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 
@@ -53,8 +58,22 @@ public:
         return loaded;
     }
 
-    // Presses and releases the key as the display reports it, and runs the loop's work until idle.
-    void Press(unsigned key, std::wstring text = {})
+    // A key pressed and released, its messages handled and the page painted.
+    void Press(unsigned key, std::initializer_list<unsigned> modifiers = {})
+    {
+        auto& display = static_cast<HeadlessDisplay&>(CurrentDisplay());
+        for (unsigned modifier : modifiers)
+            display.InjectKey(modifier, true);
+        display.InjectKey(key, true);
+        display.InjectKey(key, false);
+        for (unsigned modifier : modifiers)
+            display.InjectKey(modifier, false);
+        Pump();
+        Page().UpdateWindow();
+    }
+
+    // A key typed as the display reports it, and the loop's work, idle work too, until it rests.
+    void Type(unsigned key, std::wstring text)
     {
         auto& display = static_cast<HeadlessDisplay&>(CurrentDisplay());
         display.InjectKey(key, true, std::move(text));
@@ -69,16 +88,42 @@ public:
     std::filesystem::path file;
 };
 
-double CpuMs()
+Program& TheProgram()
 {
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    static Program program;
+    return program;
+}
+
+// The seconds fn takes.
+template <typename Fn>
+double Seconds(Fn fn)
+{
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A script of lines, each of 48 characters and a line end, made by line(i) and padded with blanks.
+template <typename Line>
+std::filesystem::path LinesFile(const char* name, int lines, Line line)
+{
+    const auto path = std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(lines) + ".vbs");
+    if (std::filesystem::exists(path))
+        return path;
+    std::string text;
+    text.reserve(static_cast<size_t>(lines) * bench::ScriptLineBytes);
+    for (int i = 0; i < lines; ++i) {
+        std::string padded = line(i);
+        padded.resize(bench::ScriptLineBytes - 2, ' ');
+        text += padded + "\r\n";
+    }
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
 }
 
 void PageMemory(benchmark::State& state, std::filesystem::path (*script)())
 {
-    static Program program;
+    Program& program = TheProgram();
     if (!program.started || program.scriptTab < 0) {
         state.SkipWithError("the program did not start with a VBScript page");
         return;
@@ -103,9 +148,16 @@ BENCHMARK_CAPTURE(PageMemory, Lines, bench::ScriptFile)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(PageMemory, ShortLines, bench::ShortLinesFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(PageMemory, OneLine, bench::LongLineFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+double CpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 void Keys(benchmark::State& state, std::filesystem::path (*script)())
 {
-    static Program program;
+    Program& program = TheProgram();
     if (!program.started || program.scriptTab < 0 || !program.Load(script())) {
         state.SkipWithError("the program did not start with the script loaded");
         return;
@@ -129,7 +181,7 @@ void Keys(benchmark::State& state, std::filesystem::path (*script)())
             display.Advance(kKeyGapMs);
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = CpuMs();
-            program.Press('A' + key % 26, std::wstring(1, static_cast<wchar_t>(L'a' + key % 26)));
+            program.Type('A' + key % 26, std::wstring(1, static_cast<wchar_t>(L'a' + key % 26)));
             cpu += CpuMs() - cpuStart;
             slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
@@ -163,6 +215,84 @@ void Keys(benchmark::State& state, std::filesystem::path (*script)())
 BENCHMARK_CAPTURE(Keys, Script20MB, bench::ScriptFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Keys, Script2MB, bench::TenthScriptFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Keys, OneLine20MB, bench::LongLineFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Mark All of ne+dle over lines that each hold it once.
+void MarkAllOfARegularExpression(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    const int lines = static_cast<int>(state.range(0));
+    const auto file = LinesFile("fln-bench-needles", lines, [](int i) { return "x = x + " + std::to_string(i) + " ' needle"; });
+    if (!program.started || program.scriptTab < 0 || !program.Load(file)) {
+        state.SkipWithError("the script did not load");
+        return;
+    }
+    for (auto _ : state) {
+        auto& find = _SEC_FIND_REPLACE_STATE::ForThisThread();
+        find = {};
+        find.strFind = L"ne+dle";
+        find.bRegExp = TRUE;
+        find.bSearchDown = TRUE;
+        int marked = 0;
+        state.SetIterationTime(Seconds([&] {
+            marked = program.Page().GetEditController()->MarkAll(find);
+            program.Page().UpdateWindow();
+        }));
+        state.counters["marked"] = marked;
+    }
+}
+BENCHMARK(MarkAllOfARegularExpression)->ArgName("lines")->Arg(8000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// Ctrl+H with the caret in one 20 MB word, the dialog closed again by Esc; the peak memory it adds.
+void ReplaceDialogBesideALongWord(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    const auto file = std::filesystem::temp_directory_path() / "fln-bench-long-word.vbs";
+    if (!std::filesystem::exists(file))
+        std::ofstream(file, std::ios::binary) << std::string(bench::ScriptLineCount * bench::ScriptLineBytes, 'a');
+    if (!program.started || program.scriptTab < 0 || !program.Load(file)) {
+        state.SkipWithError("the script did not load");
+        return;
+    }
+    program.Page().GetEditController()->SetCaretPosition(0, 1000, FALSE);
+    for (auto _ : state) {
+        auto& display = static_cast<HeadlessDisplay&>(CurrentDisplay());
+        const double before = bench::ResidentMiB();
+        bench::ResetResidentPeak();
+        state.SetIterationTime(Seconds([&] {
+            display.InjectKey(VK_CONTROL, true);
+            display.InjectKey('H', true);
+            display.InjectKey('H', false);
+            display.InjectKey(VK_CONTROL, false);
+            display.InjectKey(VK_ESCAPE, true);
+            display.InjectKey(VK_ESCAPE, false);
+            program.Pump();
+            program.Page().UpdateWindow();
+        }));
+        state.counters["peak_added_mib"] = bench::ResidentMiB("VmHWM:") - before;
+    }
+}
+BENCHMARK(ReplaceDialogBesideALongWord)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// Ctrl+A, then Tab and Shift+Tab on every line of the script.
+void BlockIndent(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    const int lines = static_cast<int>(state.range(0));
+    const auto file = LinesFile("fln-bench-indent", lines, [](int i) { return "total = total + value" + std::to_string(i); });
+    if (!program.started || program.scriptTab < 0 || !program.Load(file)) {
+        state.SkipWithError("the script did not load");
+        return;
+    }
+    for (auto _ : state) {
+        program.Press('A', { VK_CONTROL });
+        const double indent = Seconds([&] { program.Press(VK_TAB); });
+        const double outdent = Seconds([&] { program.Press(VK_TAB, { VK_SHIFT }); });
+        state.SetIterationTime(indent);
+        state.counters["outdent_ms"] = outdent * 1000;
+        state.counters["indented_lines"] = program.Page().GetEditController()->GetSelectionObject().GetLast().m_nLine + 1;
+    }
+}
+BENCHMARK(BlockIndent)->ArgName("lines")->Arg(20000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 

@@ -305,6 +305,16 @@ void SECEdit::GroupEdits(BOOL open)
         delete group;
 }
 
+void SECEdit::RevertGroup()
+{
+    m_bGroupOpen = FALSE;
+    std::unique_ptr<SECEditCompositeCommand> group(std::exchange(m_pGroup, nullptr));
+    if (!group)
+        return;
+    group->Unexecute();
+    UpdateModified();
+}
+
 void SECEdit::AppendToLastStep(CMvcCommand* command, BOOL newFirst)
 {
     GroupEdits(FALSE);
@@ -491,13 +501,17 @@ CString SECEdit::GetIndentText(int columns, const SECEditLineCol& position, BOOL
     return indent;
 }
 
+CString SECEdit::TabText(const SECEditLineCol& position)
+{
+    if (m_pLangConfig && m_pLangConfig->GetReplaceTabs())
+        return CString(L' ', GetBlanksToNextTab(position));
+    return CString(L"\t");
+}
+
 BOOL SECEdit::InsertTab(int line, int column)
 {
-    if (m_pLangConfig && m_pLangConfig->GetReplaceTabs()) {
-        const CString blanks(L' ', GetBlanksToNextTab({ line, column }));
-        return InsertText(line, column, blanks, blanks.GetLength());
-    }
-    return InsertText(line, column, L"\t", 1);
+    const CString text = TabText({ line, column });
+    return InsertText(line, column, text, text.GetLength());
 }
 
 // The columns at which a line wider than the maximum is broken so that every piece fits: where a
@@ -945,18 +959,37 @@ BOOL SECEdit::GetLineFlag(int line, int bit) const
     return m_itemData[line]->m_flags.test(bit);
 }
 
-void SECEdit::SetLineFlag(int line, int bit, BOOL on)
+bool SECEdit::SetLineFlagQuietly(int line, int bit, BOOL on)
 {
     if (line < 0 || line > GetLastLine() || bit < 0 || bit > 31)
-        return;
+        return false;
     if (line >= static_cast<int>(m_itemData.size()))
         m_itemData.resize(line + 1);
     if (!on && !m_itemData[line])
-        return;
+        return false;
     SECEditItemData* item = GetOrCreateItemData(line);
     item->m_flags.set(bit, on);
     if (item->IsEmpty())
         RemoveItemData(line);
+    return true;
+}
+
+void SECEdit::SetLineFlagOn(const std::vector<int>& lines, int bit)
+{
+    bool changed = false;
+    for (int line : lines)
+        changed = SetLineFlagQuietly(line, bit, TRUE) || changed;
+    if (!changed)
+        return;
+    SECEditMsg message(SECEDIT_INVALIDATE_GUTTER);
+    message.AddRef();
+    UpdateAllObservers(nullptr, &message);
+}
+
+void SECEdit::SetLineFlag(int line, int bit, BOOL on)
+{
+    if (!SetLineFlagQuietly(line, bit, on))
+        return;
     SECEditMsg message(SECEDIT_INVALIDATE_GUTTER);
     message.AddRef();
     UpdateAllObservers(nullptr, &message);

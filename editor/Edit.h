@@ -146,10 +146,15 @@ public:
     virtual int Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request, int stopLine = -1, int stopCol = -1);
     virtual void CreateFontInfoFromConfig();
     virtual BOOL InsertTab(int line, int column);
+    // What a Tab at the position inserts: a tab, or the blanks to the next tab stop when the
+    // language replaces tabs.
+    CString TabText(const SECEditLineCol& position);
     virtual BOOL BreakLongLines(BOOL breakLines, int firstLine, int lastLine);
 
     virtual SECEditCommand* CreateInsertCommand(const SECEditLineColPair& range);
     virtual void GroupEdits(BOOL open);
+    // Ends the open group with its edits taken back: the text as before it, and no step to undo.
+    void RevertGroup();
     virtual void AppendToLastStep(divuzura::foundation::CMvcCommand* command, BOOL newFirst);
     // Folds the newest undo step, an insertion right behind `previous`, into `previous`, which
     // becomes the newest step again; FALSE (nothing changed) when it is no such insertion.
@@ -217,6 +222,8 @@ public:
     void ResetUndo();
     int GetIndentLength(int line);
     void SetLineFlag(int line, int bit, BOOL on);
+    // Sets flag bit on each of the lines, with one notification for them all.
+    void SetLineFlagOn(const std::vector<int>& lines, int bit);
     int GetLineCount() const { return m_pBuffer ? m_pBuffer->GetLineCount() : 0; }
     int GetLastLine() const { return GetLineCount() - 1; }
     BOOL IsOverwrite() const { return m_bOverwrite; }
@@ -241,6 +248,8 @@ public:
     ISECEditBuffer* GetBuffer() const { return m_pBuffer.get(); }
 
 private:
+    // The flag set or cleared with no notification; false when nothing was to change.
+    bool SetLineFlagQuietly(int line, int bit, BOOL on);
     SECEditController* m_pDragSource = nullptr;
     IObserver* Self() { return this; }
     // The line's characters in text, for scans that call back into the model on the way.

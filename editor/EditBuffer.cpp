@@ -482,17 +482,29 @@ int SECEditBlockBuffer::FindRegex(int from, const EditFindRequest& request, int&
     return hit;
 }
 
-std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditFindRequest& request)
+std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditFindRequest& request,
+                                                   const std::function<bool()>& keepGoing)
 {
     std::vector<EditMatch> matches;
     from = std::max(from, 0);
     to = std::min(to, GetTextLength());
     if (request.pattern.IsEmpty() || from >= to)
         return matches;
+    auto more = [&](int next) { return next < to && (!keepGoing || keepGoing()); };
     if (!request.regularExpression) {
+        // Piece by piece; a match may start in one piece and end in the next.
         const int length = request.pattern.GetLength();
-        for (int p = from; (p = FindInRange(p, to, true, request)) >= 0; p += length)
-            matches.push_back({ p, length });
+        for (int piece = from, next = from; piece < to; piece += RegexChunk) {
+            const int pieceEnd = std::min(to, piece + RegexChunk);
+            const int searchEnd = std::min(to, pieceEnd + length - 1);
+            for (int p = next; (p = FindInRange(p, searchEnd, true, request)) >= 0 && p < pieceEnd; p += length) {
+                matches.push_back({ p, length });
+                next = p + length;
+            }
+            next = std::max(next, pieceEnd);
+            if (!more(pieceEnd))
+                break;
+        }
         return matches;
     }
     const EditRegexFactory& factory = RegexFactory();
@@ -506,7 +518,7 @@ std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditF
         for (const auto& [start, length] : found)
             if (start >= 0 && length >= 0 && start + length <= chunk)
                 matches.push_back({ offset + start, length });
-        return true;
+        return more(offset + chunk);
     });
     return matches;
 }

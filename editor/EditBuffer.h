@@ -124,8 +124,10 @@ public:
                      int stopLine = -1, int stopCol = -1) = 0;
     // Every match lying wholly inside the offsets [from, to), left to right and none overlapping,
     // in one pass over the text (the request's direction and wrap do not apply). A regular
-    // expression may match empty text, which gives a match of length 0.
-    virtual std::vector<EditMatch> FindAll(int from, int to, const EditFindRequest& request) = 0;
+    // expression may match empty text, which gives a match of length 0. keepGoing, when given, is
+    // asked between pieces of the text; once it answers false, the matches found so far return.
+    virtual std::vector<EditMatch> FindAll(int from, int to, const EditFindRequest& request,
+                                           const std::function<bool()>& keepGoing = {}) = 0;
     // Appends the text to bytes: UTF-16LE with the mark FF FE, or UTF-8 with its stray bytes as read.
     virtual BOOL Save(std::string& bytes, BOOL unicode) = 0;
 };
@@ -156,7 +158,8 @@ public:
     BOOL OffsetToLineCol(int offset, int& line, int& column) override;
     int Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request,
              int stopLine = -1, int stopCol = -1) override;
-    std::vector<EditMatch> FindAll(int from, int to, const EditFindRequest& request) override;
+    std::vector<EditMatch> FindAll(int from, int to, const EditFindRequest& request,
+                                   const std::function<bool()>& keepGoing = {}) override;
     BOOL Save(std::string& bytes, BOOL unicode) override;
 
     // True when the characters around text[offset, offset + length) are delimiters or line bounds.

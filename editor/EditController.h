@@ -8,6 +8,8 @@
 #include "editor/EditViewport.h"
 #include "platform/mfc/OleDragDrop.h"
 
+#include <climits>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -125,8 +127,10 @@ public:
     void GetSelectionText(CString& text);
     // The run of characters of one class next to a position, and where it ends.
     BOOL GetCharRun(CString& run, int line, int column, BOOL forward, int& endLine, int& endCol);
-    // The word around a column of a line: its start and end columns.
-    BOOL GetWordAt(const SECEditLineCol& position, int& start, int& end);
+    // The word around a column of a line: its start and end columns, each looked for no further
+    // than limit characters from the column.
+    BOOL GetWordAt(const SECEditLineCol& position, int& start, int& end, int limit = INT_MAX);
+    // The word the caret touches; empty when it is longer than a search text is suggested.
     CString GetWordAtCaret();
 
     // Editing.
@@ -163,6 +167,8 @@ public:
 
     // Search and line flags.
     _SEC_FIND_REPLACE_STATE& GetFindReplaceState() const { return _SEC_FIND_REPLACE_STATE::ForThisThread(); }
+    // The longest text the search dialogs and keys take from the caret's word or the selection.
+    static constexpr int SuggestedFindTextLimit = 1024;
     CString GetFindTextAtCaret();
     BOOL FindNext(_SEC_FIND_REPLACE_STATE& state);
     BOOL NeedsFindBeforeReplace(_SEC_FIND_REPLACE_STATE& state);
@@ -321,7 +327,12 @@ private:
     std::optional<CharRunEnd> CharRunBeside(int line, int column, bool forward);
     // Where the run of the class of the character at `column` (forward) or of the one before it
     // (backward) ends on the line; the line is read in pieces.
-    int RunEdge(int line, int column, bool forward);
+    int RunEdge(int line, int column, bool forward, int limit = INT_MAX);
+    // Lines first..last rewritten: rewrite appends each line's new text (without its line end) to
+    // out. One pass in edits of whole lines of about RewriteBlock characters; the new last line.
+    using LineRewrite = std::function<void(std::wstring_view line, std::wstring& out)>;
+    static constexpr int RewriteBlock = 1 << 18;
+    int RewriteLines(int first, int last, const LineRewrite& rewrite);
     int CharClassAt(int line, int column);
     BOOL PointInSelection(CPoint client);
     CString LineText(int line);

@@ -3,6 +3,7 @@
 #include "editor/EditController.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 void SECEditController::AfterMove(BOOL horizontal)
 {
@@ -163,13 +164,15 @@ int SECEditController::CharClassAt(int line, int column)
     return charClass;
 }
 
-int SECEditController::RunEdge(int line, int column, bool forward)
+int SECEditController::RunEdge(int line, int column, bool forward, int limit)
 {
     const ISECEditLangConfig* config = GetLanguageConfig();
     int edge = column;
     int runClass = LineBreakRun;
     const auto scan = [&](const wchar_t* chars, int count, int) {
         for (int i = 0; i < count; ++i) {
+            if (std::abs(edge - column) >= limit)
+                return false;
             const int charClass = CharClass(forward ? chars[i] : chars[count - 1 - i], config);
             if (runClass != LineBreakRun && charClass != runClass)
                 return false;
@@ -282,7 +285,7 @@ void SECEditController::SelectAll()
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-BOOL SECEditController::GetWordAt(const SECEditLineCol& position, int& start, int& end)
+BOOL SECEditController::GetWordAt(const SECEditLineCol& position, int& start, int& end, int limit)
 {
     const int line = position.m_nLine;
     const int length = LineLength(line);
@@ -292,16 +295,19 @@ BOOL SECEditController::GetWordAt(const SECEditLineCol& position, int& start, in
     // The word the caret touches: the run at the caret, or the one just before it.
     if (column == length || (column > 0 && CharClassAt(line, column) == 0 && CharClassAt(line, column - 1) != 0))
         --column;
-    start = RunEdge(line, column + 1, false);
-    end = RunEdge(line, column, true);
+    start = RunEdge(line, column + 1, false, limit);
+    end = RunEdge(line, column, true, limit);
     return TRUE;
 }
 
 CString SECEditController::GetWordAtCaret()
 {
+    // Each edge looked for one character past the limit, so that a longer word is known as such
+    // without reading it whole.
     int start = 0, end = 0;
     CString word;
-    if (GetWordAt(m_caret, start, end) && CharClassAt(m_caret.m_nLine, start) != 0)
+    if (GetWordAt(m_caret, start, end, SuggestedFindTextLimit + 1) && end - start <= SuggestedFindTextLimit
+        && CharClassAt(m_caret.m_nLine, start) != 0)
         m_pEdit->GetText(word, m_caret.m_nLine, start, m_caret.m_nLine, end);
     return word;
 }

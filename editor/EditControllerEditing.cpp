@@ -320,6 +320,38 @@ void SECEditController::Enter()
     m_pEdit->InsertText(m_caret.m_nLine, m_caret.m_nCol, indent, indent.GetLength());
 }
 
+int SECEditController::RewriteLines(int first, int last, const LineRewrite& rewrite)
+{
+    ISECEditBuffer* buffer = m_pEdit->GetBuffer();
+    std::wstring text;
+    for (int blockFirst = first; blockFirst <= last;) {
+        int blockLast = blockFirst;
+        for (int chars = buffer->GetLineLengthWithEnd(blockFirst); blockLast < last && chars < RewriteBlock;)
+            chars += buffer->GetLineLengthWithEnd(++blockLast);
+        const SECEditLineColPair lines(blockFirst, 0, blockLast, LineLength(blockLast));
+        CString copy;
+        if (!m_pEdit->GetText(copy, blockFirst, 0, blockLast, lines.m_end.m_nCol))
+            break;
+        const std::wstring_view chars = copy.view();
+        text.clear();
+        size_t at = 0;
+        for (int line = blockFirst; line <= blockLast; ++line) {
+            const size_t length = LineLength(line);
+            const size_t end = line < blockLast ? buffer->GetLineLengthWithEnd(line) - length : 0;
+            rewrite(chars.substr(at, length), text);
+            text += chars.substr(at + length, end);
+            at += length + end;
+        }
+        // A line grown past the longest a line may be is broken, which moves the lines below.
+        const int linesBefore = m_pEdit->GetLineCount();
+        m_pEdit->ReplaceText(lines, text.c_str(), static_cast<int>(text.size()));
+        const int added = m_pEdit->GetLineCount() - linesBefore;
+        last += added;
+        blockFirst = blockLast + added + 1;
+    }
+    return last;
+}
+
 void SECEditController::Tab()
 {
     if (!IsEditable())
@@ -368,9 +400,12 @@ void SECEditController::Tab()
         UndoGroup group(m_pEdit);
         Frozen frozen(*this);
         m_sel.Clear();
-        for (int line = first; line <= last; ++line)
-            if (!m_pEdit->IsLineBlank(line))
-                m_pEdit->InsertTab(line, 0);
+        const CString tab = m_pEdit->TabText({ first, 0 });
+        last = RewriteLines(first, last, [&](std::wstring_view line, std::wstring& out) {
+            if (!std::all_of(line.begin(), line.end(), [](wchar_t ch) { return ch == L' ' || ch == L'\t'; }))
+                out += tab.view();
+            out += line;
+        });
     }
     m_sel.Set({ first, 0 }, { last, LineLength(last) }, SelectLines);
     if (!caretAtEnd)
@@ -395,18 +430,17 @@ void SECEditController::Outdent()
             UndoGroup group(m_pEdit);
             Frozen frozen(*this);
             m_sel.Clear();
-            const int t = TabSize();
-            for (int line = first; line <= last; ++line) {
-                const CString text = LineText(line);
-                int count = 0;
-                if (!text.IsEmpty() && text[0] == L'\t')
+            const size_t t = TabSize();
+            last = RewriteLines(first, last, [&](std::wstring_view line, std::wstring& out) {
+                // A leading tab, or up to a tab's width of blanks.
+                size_t count = 0;
+                if (!line.empty() && line[0] == L'\t')
                     count = 1;
                 else
-                    while (count < t && count < text.GetLength() && text[count] == L' ')
+                    while (count < t && count < line.size() && line[count] == L' ')
                         ++count;
-                if (count > 0)
-                    m_pEdit->DeleteText(line, 0, line, count);
-            }
+                out += line.substr(count);
+            });
         }
         m_sel.Set({ first, 0 }, { last, LineLength(last) }, SelectLines);
         if (!caretAtEnd)

@@ -48,6 +48,8 @@ EditFindRequest SECEditController::MakeRequest(const _SEC_FIND_REPLACE_STATE& st
 CString SECEditController::GetFindTextAtCaret()
 {
     if (SelectionExists() && m_sel.GetFirst().m_nLine == m_sel.GetLast().m_nLine && !IsColumnSelection()) {
+        if (m_sel.GetLast().m_nCol - m_sel.GetFirst().m_nCol > SuggestedFindTextLimit)
+            return CString();
         CString text;
         GetSelectionText(text);
         return text;
@@ -270,8 +272,8 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
     int replacements = 0;
     bool lineTooLong = false;
     int caretLine = 0, caretOffset = 0; // the end of the last replacement, from caretLine's start
-    // A long run shows the busy cursor and lets the windows paint between pieces of its work; Esc
-    // ends it with the blocks done so far, which stay one undo step.
+    // A long run shows the busy cursor and lets the windows paint between pieces of its work; Esc,
+    // up to the end of the last block's writing, ends it with the text as it was.
     std::optional<EditBusyRun> busy;
     auto keepGoing = [&] {
         if (!busy)
@@ -307,7 +309,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
                 std::wstring_view(chars, std::max(length, copy.GetLength())), own,
                 [&](std::wstring_view matched) { return state.bRegExp ? substitution.For(CString(matched)) : state.strReplace; },
                 limit, keepGoing);
-            if (replaced.cancelled) {
+            if (replaced.cancelled || (busy && !keepGoing())) {
                 cancelled = true;
                 break;
             }
@@ -326,8 +328,14 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
                 break;
             }
         }
-        if (grouped)
+        // An Esc pressed while the last block was written still counts.
+        cancelled = cancelled || (busy && !keepGoing());
+        if (cancelled && grouped) {
+            m_pEdit->RevertGroup();
+            replacements = 0;
+        } else if (grouped) {
             m_pEdit->GroupEdits(FALSE);
+        }
         int line = 0, column = 0;
         if (replacements > 0 && buffer->OffsetToLineCol(buffer->LineColToOffset(caretLine, 0) + caretOffset, line, column))
             SetCaretPosition(line, column, FALSE);
@@ -350,32 +358,58 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
     return replacements;
 }
 
+// The lines holding a match found in one pass over the text, wrapping round from the caret: the
+// first of them in the search's direction takes the caret. A long search shows the busy cursor and
+// lets the windows paint; Esc ends it with no line marked.
 int SECEditController::MarkAll(_SEC_FIND_REPLACE_STATE& state)
 {
+    ISECEditBuffer* buffer = m_pEdit->GetBuffer();
+    if (state.strFind.IsEmpty() || !buffer)
+        return 0;
     SECEditLineCol position = m_caret;
     if (SelectionExists())
         position = state.bSearchDown ? m_sel.GetLast() : m_sel.GetFirst();
     const EditFindRequest request = MakeRequest(state);
-    int firstMarked = -1, marked = 0;
-    while (!state.strFind.IsEmpty()) {
-        int line = 0, column = 0;
-        if (m_pEdit->Find(position.m_nLine, position.m_nCol, line, column, request) <= 0 || line == firstMarked)
-            break;
-        if (firstMarked < 0)
-            firstMarked = line;
-        m_pEdit->SetLineFlag(line, BookmarkFlag, TRUE);
-        ++marked;
-        if (request.forward)
-            position = line < LastLine() ? SECEditLineCol(line + 1, 0) : SECEditLineCol(0, 0);
-        else
-            position = line > 0 ? SECEditLineCol(line - 1, LineLength(line - 1)) : SECEditLineCol(LastLine(), LineLength(LastLine()));
-    }
-    if (firstMarked < 0) {
+    std::optional<EditBusyRun> busy;
+    bool cancelled = false;
+    const std::vector<EditMatch> matches = buffer->FindAll(0, INT_MAX, request, [&] {
+        if (!busy)
+            busy.emplace();
+        cancelled = !busy->KeepGoing();
+        return !cancelled;
+    });
+    if (cancelled)
+        return 0;
+    if (matches.empty()) {
         CString message;
         message.Format(L"Cannot find the string '%s'.", state.strFind.GetString());
         ShowMessage(message);
         return 0;
     }
+    // The match the search meets first: forward the first at or after the position, backward the
+    // last ending before it; else, wrapping round, the first or the last of the text.
+    const int start = buffer->LineColToOffset(position.m_nLine, std::min(position.m_nCol, LineLength(position.m_nLine)));
+    const EditMatch* first = nullptr;
+    if (request.forward) {
+        const auto after = std::find_if(matches.begin(), matches.end(), [&](const EditMatch& m) { return m.offset >= start; });
+        first = after != matches.end() ? &*after : &matches.front();
+    } else {
+        const auto before = std::find_if(matches.rbegin(), matches.rend(), [&](const EditMatch& m) { return m.offset + m.length <= start; });
+        first = before != matches.rend() ? &*before : &matches.back();
+    }
+    int firstMarked = 0;
+    std::vector<int> lines;
+    for (const EditMatch& match : matches) {
+        int line = 0, column = 0;
+        if (!buffer->OffsetToLineCol(match.offset, line, column))
+            continue;
+        if (&match == first)
+            firstMarked = line;
+        if (lines.empty() || lines.back() != line)
+            lines.push_back(line);
+    }
+    m_pEdit->SetLineFlagOn(lines, BookmarkFlag);
+    const int marked = static_cast<int>(lines.size());
     ClearSelection(TRUE);
     SetCaretPosition(firstMarked, 0, FALSE);
     EnsureCaretVisible();

@@ -98,7 +98,9 @@ TEST_F(EditKeys, WordMovesOnAVeryLongLineReadItInPieces)
     EXPECT_EQ(start, longWord);
     EXPECT_EQ(end, afterLongWord);
     EXPECT_LE(m_edit.longestRead, SECEdit::LinePieceLength);
-    EXPECT_EQ(C().GetWordAtCaret().GetLength(), 150000) << "the word itself is copied, not its line";
+    m_edit.longestRead = 0;
+    EXPECT_TRUE(C().GetWordAtCaret().IsEmpty()) << "a word longer than a search text is not suggested";
+    EXPECT_LE(m_edit.longestRead, SECEdit::LinePieceLength);
     Pump();
 }
 
@@ -226,10 +228,32 @@ TEST_F(EditKeys, TabIndentsTheLinesASelectionCoversAndShiftTabTakesItBack)
     Press('Z', Ctrl);
     EXPECT_EQ(Text(), L"a\r\n\tb\r\n\tc\r\n\td\r\ne") << "one undo step per indent";
 
-    SetText(L"  x\r\n\ty");
-    C().SetSelection(0, 0, 1, 2);
+    // A tab, or blanks up to a tab's width, come off each line.
+    const std::wstring wide(m_edit.TabSize() + 2, L' ');
+    SetText((L"  x\r\n\ty\r\n" + wide + L"z\r\n\t\tw").c_str());
+    C().SetSelection(0, 0, 3, 3);
     Press(VK_TAB, Shift);
-    EXPECT_EQ(Text(), L"x\r\ny");
+    EXPECT_EQ(Text(), L"x\r\ny\r\n  z\r\n\tw");
+
+    // Many lines, more than one edit of the text takes: every line indented and back, one undo step.
+    std::wstring many;
+    for (int i = 0; i < 40000; ++i)
+        many += (i % 3 ? L"line " + std::to_wstring(i) : std::wstring()) + L"\r\n";
+    many += L"last";
+    SetText(many.c_str());
+    Press('A', Ctrl);
+    Press(VK_TAB);
+    std::wstring indented;
+    for (int i = 0; i < 40000; ++i)
+        indented += (i % 3 ? L"\tline " + std::to_wstring(i) : std::wstring()) + L"\r\n";
+    indented += L"\tlast";
+    EXPECT_EQ(Text(), indented) << "blank lines stay as they are";
+    Press(VK_TAB, Shift);
+    EXPECT_EQ(Text(), many);
+    Press('Z', Ctrl);
+    EXPECT_EQ(Text(), indented);
+    Press('Z', Ctrl);
+    EXPECT_EQ(Text(), many);
 
     // Without a selection Tab inserts at the caret and Shift+Tab only moves back a stop.
     SetText(L"ab");

@@ -44,6 +44,42 @@ protected:
     }
 };
 
+// The search text a dialog opens with is the caret's word or the selection on one line only when
+// it is no longer than the limit; a longer one is not read whole, and the newest history entry
+// stands in.
+TEST_F(EditFindDialog, TheSuggestedSearchTextIsBounded)
+{
+    const int limit = SECEditController::SuggestedFindTextLimit;
+    struct Case {
+        int wordLength;
+        bool select;
+        UINT key;
+        int suggested;
+    };
+    const Case cases[] = {
+        { limit, false, 'H', limit },
+        { limit + 1, false, 'H', 0 },
+        { 4 * limit, false, 'F', 0 },
+        { limit, true, 'F', limit },
+        { limit + 1, true, 'H', 0 },
+    };
+    for (const Case& c : cases) {
+        SetText((L"x = " + std::wstring(c.wordLength, L'a') + L" + y").c_str());
+        if (c.select)
+            C().SetSelection(0, 4, 0, 4 + c.wordLength);
+        else
+            C().SetCaretPosition(0, 4 + c.wordLength / 2, FALSE);
+        GetFindState().findHistory = { L"older" };
+        Press(c.key, Ctrl);
+        ASSERT_NE(Dialog(), nullptr);
+        const std::wstring expected = c.suggested ? std::wstring(c.suggested, L'a') : L"older";
+        EXPECT_EQ(::GetWindowTextLengthW(Item(IDC_EDIT_FIND_TEXT)), static_cast<int>(expected.size()))
+            << c.wordLength << (c.select ? " selected" : " at the caret");
+        Press(VK_ESCAPE);
+        EXPECT_EQ(Dialog(), nullptr);
+    }
+}
+
 TEST_F(EditFindDialog, CtrlFOpensTheFindDialogThatEnterSearchesAndEscCloses)
 {
     SetText(L"alpha beta\r\nbeta gamma");

@@ -355,6 +355,49 @@ TEST_F(EditFind, ReplaceAllOfABigTextEndsAtEscOrAClose)
     }
 }
 
+// Esc pressed while a replace-all writes its text, the last piece or one before it, still ends
+// it with the text as it was, nothing said and nothing left to undo.
+TEST_F(EditFind, ReplaceAllEndsAtAnEscPressedWhileItWrites)
+{
+    // Presses Esc when the text first changes.
+    struct EscOnWrite : IObserver {
+        bool QueryGuid(GUID_REF, void** object) override { *object = nullptr; return false; }
+        ULONG AddRef() override { return 1; }
+        ULONG Release() override { return 1; }
+        void OnUpdate(ISubject*, IMessage* message) override
+        {
+            if (pressed || !message || message->GetTypeID() != SECEDIT_COMMAND)
+                return;
+            pressed = true;
+            display->InjectKey(VK_ESCAPE, true);
+            display->InjectKey(VK_ESCAPE, false);
+        }
+        HeadlessDisplay* display = nullptr;
+        bool pressed = false;
+    };
+    for (const int lines : { 10000, 30000 }) { // one piece of work, and several
+        std::wstring text;
+        for (int i = 0; i < lines; ++i)
+            text += L"total = total + 1\r\n";
+        SetText(text.c_str());
+        const int undoSteps = m_edit.GetUndoCount();
+        auto& state = GetFindState();
+        state = {};
+        state.strFind = L"total";
+        state.strReplace = L"sum";
+        const size_t said = m_messages.texts.size();
+        EscOnWrite esc;
+        esc.display = headless;
+        m_edit.AddObserver(&esc);
+        EXPECT_EQ(C().ReplaceAll(state), 0) << lines;
+        m_edit.RemoveObserver(&esc);
+        EXPECT_TRUE(esc.pressed) << lines;
+        EXPECT_TRUE(Text() == text) << lines << " lines: the text is not as it was";
+        EXPECT_EQ(m_messages.texts.size(), said) << lines;
+        EXPECT_EQ(m_edit.GetUndoCount(), undoSteps) << lines;
+    }
+}
+
 // The width of the line each replacement makes, tabs expanded, decides where a replace-all stops,
 // however far into the line the tabs lie.
 TEST(EditReplaceAll, StopsWhereALineWithTabsWouldGrowTooWide)
@@ -466,6 +509,67 @@ TEST_F(EditFind, MarkAllBookmarksTheLinesAndF2CyclesThem)
     EXPECT_EQ(m_edit.CountLinesWithFlag(SECEditController::BookmarkFlag), 0);
     Press(VK_F9);
     EXPECT_TRUE(m_edit.GetLineFlag(1, SECEditController::RoundMarkerFlag));
+}
+
+// Mark All bookmarks each line that holds a match once, however many it holds, and wraps round:
+// the caret goes to the first marked line the search meets from the caret in its direction.
+TEST_F(EditFind, MarkAllMarksEveryLineWithAMatchFromTheCaretRound)
+{
+    SECEditRegExpSearch::Install();
+    const wchar_t* text = L"needle\r\nneedle neeedle\r\nx\r\nneedle\r\nneedle";
+    struct Case {
+        const wchar_t* find;
+        bool regExp;
+        bool down;
+        SECEditLineCol caret;
+        std::vector<int> marked;
+        int caretLine;
+    };
+    const Case cases[] = {
+        { L"needle", false, true, { 0, 0 }, { 0, 1, 3, 4 }, 0 },
+        { L"needle", false, true, { 2, 0 }, { 0, 1, 3, 4 }, 3 },
+        { L"needle", false, false, { 0, 0 }, { 0, 1, 3, 4 }, 4 },
+        { L"ne+dle", true, true, { 2, 1 }, { 0, 1, 3, 4 }, 3 },
+        { L"neee+dle", true, true, { 3, 0 }, { 1 }, 1 },
+        { L"ne+dle", true, false, { 2, 0 }, { 0, 1, 3, 4 }, 1 },
+    };
+    for (const Case& c : cases) {
+        SetText(text);
+        C().SetCaretPosition(c.caret.m_nLine, c.caret.m_nCol, FALSE);
+        auto& state = GetFindState();
+        state = {};
+        state.strFind = c.find;
+        state.bRegExp = c.regExp;
+        state.bSearchDown = c.down;
+        const std::string name = CString(c.find).ToUtf8() + (c.down ? " down" : " up") + " from line " + std::to_string(c.caret.m_nLine);
+        EXPECT_EQ(C().MarkAll(state), static_cast<int>(c.marked.size())) << name;
+        std::vector<int> marked;
+        for (int line = 0; line < m_edit.GetLineCount(); ++line)
+            if (m_edit.GetLineFlag(line, SECEditController::BookmarkFlag))
+                marked.push_back(line);
+        EXPECT_EQ(marked, c.marked) << name;
+        EXPECT_EQ(Caret(), SECEditLineCol(c.caretLine, 0)) << name;
+    }
+}
+
+// Esc while Mark All searches a big text ends it with no line marked and nothing said.
+TEST_F(EditFind, MarkAllOfABigTextEndsAtEsc)
+{
+    SECEditRegExpSearch::Install();
+    std::wstring text;
+    for (int i = 0; i < 60000; ++i)
+        text += L"x = x + " + std::to_wstring(i) + L" ' needle\r\n";
+    SetText(text.c_str());
+    auto& state = GetFindState();
+    state = {};
+    state.strFind = L"ne+dle";
+    state.bRegExp = TRUE;
+    const size_t said = m_messages.texts.size();
+    headless->InjectKey(VK_ESCAPE, true);
+    headless->InjectKey(VK_ESCAPE, false);
+    EXPECT_EQ(C().MarkAll(state), 0);
+    EXPECT_EQ(m_edit.CountLinesWithFlag(SECEditController::BookmarkFlag), 0);
+    EXPECT_EQ(m_messages.texts.size(), said);
 }
 
 } // namespace
