@@ -1107,6 +1107,43 @@ TEST_F(ProgramX11, AFieldWithoutANumberLeavesTheOtherFieldsAsTyped)
     EXPECT_TRUE(CopiesAs("8"));
 }
 
+// Under a window manager, a click on the main window while a message box disables it: the box is
+// transient for the main window and keeps the keyboard, so Enter still answers it.
+TEST_F(ProgramX11, AMessageBoxKeepsTheKeysAfterAClickOnTheWindowItDisables)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "openbox");
+    ASSERT_TRUE(Start());
+    const POINT fieldB = PlaceInFrame(Field(IDC_VALUE_B)), fieldG = PlaceInFrame(Field(IDC_VALUE_G)),
+                equals = PlaceInFrame(Field(kEqualsKey));
+    Stop();
+
+    ASSERT_TRUE(StartOnServer({}, true)) << "no main window was mapped";
+    ASSERT_TRUE(ClickAt(fieldB));
+    ASSERT_EQ(Xdotool("key ctrl+a Delete"), 0);
+    ASSERT_TRUE(ClickAt(equals));
+    std::optional<Window> box;
+    ASSERT_TRUE(WaitFor([&] { return (box = ProgramWindow(m_x, 0, "Formulon")).has_value(); })) << "no message: " << Picture();
+    Window owner = 0;
+    EXPECT_TRUE(XGetTransientForHint(m_x, *box, &owner) && owner == *m_window) << "the box is not transient for the main window";
+
+    // The window manager hands the focus on after the click: once it announced that, the keys go.
+    const Window root = DefaultRootWindow(m_x);
+    const Atom activeWindow = XInternAtom(m_x, "_NET_ACTIVE_WINDOW", False);
+    XSelectInput(m_x, root, PropertyChangeMask);
+    XSync(m_x, False);
+    ASSERT_TRUE(ClickAt(fieldG));
+    EXPECT_TRUE(WaitFor([&] {
+        XEvent event;
+        while (XCheckTypedWindowEvent(m_x, root, PropertyNotify, &event)) {
+            if (event.xproperty.atom == activeWindow)
+                return true;
+        }
+        return false;
+    })) << "the window manager never moved the focus";
+    ASSERT_EQ(Xdotool("key Return"), 0);
+    EXPECT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "Enter did not reach the box: " << Picture();
+}
+
 // SIN(x) typed on the Formula page and the Graph tab clicked: the chart on the X server has
 // exactly the pixels of the headless one (tests/data/graph_page_sin.png, GraphPageTest).
 TEST_F(ProgramX11, TheGraphTabDrawsTheTypedFormulaAsHeadless)
