@@ -2234,18 +2234,45 @@ TEST_F(ProgramX11, CheckForUpdateWithCheckingOffOffersTheOptions)
     EXPECT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Options").has_value(); })) << Picture();
 }
 
-// Headless, after Start(): the middle of the menu bar's last title ("Help").
-POINT HelpTitlePlace(CMainFrame& frame, const std::function<POINT(HWND, RECT)>& inFrame)
+// Headless, after Start(): the middle of the menu bar's title shown nth (-1: the last, "Help").
+POINT MenuTitlePlace(CMainFrame& frame, const std::function<POINT(HWND, RECT)>& inFrame, int nth = -1)
 {
     auto* bar = dynamic_cast<SECMenuBar*>(frame.GetMenuBar());
-    int last = -1;
-    for (int item = 0; bar && item < bar->GetButtonCount(); ++item)
-        if (!(bar->GetButtonStyle(item) & (TBBS_HIDDEN | TBBS_SEPARATOR)))
-            last = item;
+    int found = -1;
+    for (int item = 0, shown = 0; bar && item < bar->GetButtonCount() && (nth < 0 || found < 0); ++item)
+        if (!(bar->GetButtonStyle(item) & (TBBS_HIDDEN | TBBS_SEPARATOR)) && (nth < 0 || shown++ == nth))
+            found = item;
     RECT title {};
-    if (last >= 0)
-        bar->GetItemRect(last, &title);
+    if (found >= 0)
+        bar->GetItemRect(found, &title);
     return bar ? inFrame(bar->m_hWnd, title) : POINT {};
+}
+
+// Edit opened with a click, then the pointer in one jump onto "Number Format" and left there: the
+// item lights at once and its submenu opens after the system's delay; resting on "Undo" closes it.
+TEST_F(ProgramX11, ASubmenuOpensWhenThePointerRestsOnItsItem)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
+    ASSERT_TRUE(Start());
+    const POINT edit = MenuTitlePlace(Frame(), [&](HWND window, RECT rect) { return MiddleInFrame(window, rect); }, 1);
+    Stop();
+    ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
+    ASSERT_TRUE(ClickAt(edit));
+    Window popup = 0;
+    ASSERT_TRUE(WaitFor([&] { return (popup = ProgramPopup(m_x)) != 0; })) << "the menu opens: " << Picture();
+    const RECT area = ScreenRect(m_x, popup);
+    // The menu's rows: Undo, a separator, four items, a separator, Number Format.
+    const int border = 3, separator = 9, row = GetSystemMetrics(SM_CYMENU) - 1;
+    const int x = area.left + 30, undo = area.top + border + row / 2, numberFormat = undo + 5 * row + 2 * separator;
+    const auto highlighted = [&](int y) {
+        return ServerArea(m_x, popup, { 8, y - area.top, 9, y - area.top + 1 }) == std::vector<COLORREF> { GetSysColor(COLOR_HIGHLIGHT) };
+    };
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(numberFormat)), 0);
+    EXPECT_TRUE(WaitFor([&] { return highlighted(numberFormat); })) << "the item is not lit: " << Picture();
+    EXPECT_TRUE(WaitFor([&] { return ProgramPopups(m_x).size() == 2; })) << "the submenu never opened";
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(undo)), 0);
+    EXPECT_TRUE(WaitFor([&] { return ProgramPopups(m_x).size() == 1; })) << "the submenu stayed";
+    ASSERT_EQ(Xdotool("key Escape"), 0);
 }
 
 // Help opened with a click, then the pointer in one jump onto "About FLN..." (as a touch screen or a
@@ -2254,7 +2281,7 @@ TEST_F(ProgramX11, AMenuItemClickedAfterOneJumpOfThePointerIsChosen)
 {
     FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
     ASSERT_TRUE(Start());
-    const POINT help = HelpTitlePlace(Frame(), [&](HWND window, RECT rect) { return MiddleInFrame(window, rect); });
+    const POINT help = MenuTitlePlace(Frame(), [&](HWND window, RECT rect) { return MiddleInFrame(window, rect); });
     Stop();
     ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
     ASSERT_TRUE(ClickAt(help));
@@ -2301,7 +2328,7 @@ TEST_F(ProgramX11, AfterEscOnAClickedMenuTheNextLetterReachesTheField)
 {
     FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "xclip");
     ASSERT_TRUE(Start());
-    const POINT help = HelpTitlePlace(Frame(), [&](HWND window, RECT rect) { return MiddleInFrame(window, rect); });
+    const POINT help = MenuTitlePlace(Frame(), [&](HWND window, RECT rect) { return MiddleInFrame(window, rect); });
     const POINT field = PlaceInFrame(Field(kFormulaField));
     Stop();
     ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
