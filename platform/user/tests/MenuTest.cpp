@@ -215,14 +215,15 @@ TEST_F(Menus, ASubmenuOpensAndClosesAfterThePointerRestsForTheDelay)
         RECT r;
         GetWindowRect(popup, &r);
         const POINT last { r.left + 20, r.bottom - 8 }, more { last.x, last.y - rowHeight };
-        // One thing a step: the loop runs the hook again only once it has taken what the step brought.
+        // Each step brings a move (the loop waits for input before it runs the hook again); a
+        // move within the item starts no new rest.
         switch (step++) {
         case 0: headless->InjectMouseMove(more); break;
-        case 1: headless->Advance(delay - 1); break;
-        case 2: headless->Advance(1); break;
+        case 1: headless->Advance(delay - 1); headless->InjectMouseMove(more); break;
+        case 2: headless->Advance(1); headless->InjectMouseMove(more); break;
         case 3: headless->InjectMouseMove(last); break;
-        case 4: headless->Advance(delay - 1); break;
-        case 5: headless->Advance(1); break;
+        case 4: headless->Advance(delay - 1); headless->InjectMouseMove(last); break;
+        case 5: headless->Advance(1); headless->InjectMouseMove(last); break;
         default: headless->InjectKey(VK_ESCAPE, true); headless->InjectKey(VK_ESCAPE, false);
         }
     });
