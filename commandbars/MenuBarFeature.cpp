@@ -32,8 +32,8 @@ public:
     void EnableMsgFilter(bool on)
     {
         if (on && !msgFilter) {
-            lastPoint = {};
-            firstMove = true;
+            // A move to where the pointer rests when the menu opens is no move of the user's.
+            GetCursorPos(&lastPoint);
             msgFilter = SetWindowsHookExW(WH_MSGFILTER, MessageFilter, nullptr, GetCurrentThreadId());
         } else if (!on && msgFilter) {
             UnhookWindowsHookEx(msgFilter);
@@ -67,7 +67,6 @@ public:
     std::optional<SECBtnNotify> pending;
     BOOL trackingSysMenu = FALSE;
     POINT lastPoint {};
-    bool firstMove = true;
 
 private:
     static LRESULT MessageFilter(int code, WPARAM wParam, LPARAM lParam);
@@ -104,8 +103,7 @@ bool MenuHooks::FilterMenuMessage(MSG& message)
     case WM_MOUSEMOVE:
     case WM_NCMOUSEMOVE: {
         bool move = message.message == WM_MOUSEMOVE || message.message == WM_NCMOUSEMOVE;
-        if (move && (hooks.firstMove || (message.pt.x == hooks.lastPoint.x && message.pt.y == hooks.lastPoint.y))) {
-            hooks.firstMove = false;
+        if (move && message.pt.x == hooks.lastPoint.x && message.pt.y == hooks.lastPoint.y) {
             hooks.lastPoint = message.pt;
             return true;
         }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 #include <thread>
 
 inline bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = kWaitLimit)
@@ -72,22 +73,22 @@ inline std::optional<Window> ProgramWindow(XDisplay* x, Window under = 0, const 
     return found;
 }
 
-// A mapped pop-up of the program (an override-redirect window, such as a tip or a menu); 0 when none is.
-inline Window ProgramPopup(XDisplay* x)
+// The program's mapped pop-ups (override-redirect windows, such as tips and menus), bottom first.
+inline std::vector<Window> ProgramPopups(XDisplay* x)
 {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    Window found = 0;
+    std::vector<Window> found;
     if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
-        return 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
+        return found;
+    for (unsigned int i = 0; i < count; ++i) {
         XClassHint hint {};
         XWindowAttributes attributes {};
         if (!XGetWindowAttributes(x, children[i], &attributes) || attributes.map_state != IsViewable || !attributes.override_redirect)
             continue;
         if (XGetClassHint(x, children[i], &hint)) {
             if (std::string(hint.res_name) == "formulon")
-                found = children[i];
+                found.push_back(children[i]);
             XFree(hint.res_name);
             XFree(hint.res_class);
         }
@@ -95,6 +96,13 @@ inline Window ProgramPopup(XDisplay* x)
     if (children)
         XFree(children);
     return found;
+}
+
+// The bottom one of them; 0 when none is mapped.
+inline Window ProgramPopup(XDisplay* x)
+{
+    const std::vector<Window> popups = ProgramPopups(x);
+    return popups.empty() ? 0 : popups.front();
 }
 
 inline bool ProgramPopupMapped(XDisplay* x) { return ProgramPopup(x) != 0; }

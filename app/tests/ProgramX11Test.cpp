@@ -1105,6 +1105,43 @@ TEST_F(ProgramX11, AFieldWithoutANumberLeavesTheOtherFieldsAsTyped)
     EXPECT_TRUE(CopiesAs("8"));
 }
 
+// Under a window manager, a click on the main window while a message box disables it: the box is
+// transient for the main window and keeps the keyboard, so Enter still answers it.
+TEST_F(ProgramX11, AMessageBoxKeepsTheKeysAfterAClickOnTheWindowItDisables)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "openbox");
+    ASSERT_TRUE(Start());
+    const POINT fieldB = PlaceInFrame(Field(IDC_VALUE_B)), fieldG = PlaceInFrame(Field(IDC_VALUE_G)),
+                equals = PlaceInFrame(Field(kEqualsKey));
+    Stop();
+
+    ASSERT_TRUE(StartOnServer({}, true)) << "no main window was mapped";
+    ASSERT_TRUE(ClickAt(fieldB));
+    ASSERT_EQ(Xdotool("key ctrl+a Delete"), 0);
+    ASSERT_TRUE(ClickAt(equals));
+    std::optional<Window> box;
+    ASSERT_TRUE(WaitFor([&] { return (box = ProgramWindow(m_x, 0, "Formulon")).has_value(); })) << "no message: " << Picture();
+    Window owner = 0;
+    EXPECT_TRUE(XGetTransientForHint(m_x, *box, &owner) && owner == *m_window) << "the box is not transient for the main window";
+
+    // The window manager hands the focus on after the click: once it announced that, the keys go.
+    const Window root = DefaultRootWindow(m_x);
+    const Atom activeWindow = XInternAtom(m_x, "_NET_ACTIVE_WINDOW", False);
+    XSelectInput(m_x, root, PropertyChangeMask);
+    XSync(m_x, False);
+    ASSERT_TRUE(ClickAt(fieldG));
+    EXPECT_TRUE(WaitFor([&] {
+        XEvent event;
+        while (XCheckTypedWindowEvent(m_x, root, PropertyNotify, &event)) {
+            if (event.xproperty.atom == activeWindow)
+                return true;
+        }
+        return false;
+    })) << "the window manager never moved the focus";
+    ASSERT_EQ(Xdotool("key Return"), 0);
+    EXPECT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "Enter did not reach the box: " << Picture();
+}
+
 // SIN(x) typed on the Formula page and the Graph tab clicked: the chart on the X server has
 // exactly the pixels of the headless one (tests/data/graph_page_sin.png, GraphPageTest).
 TEST_F(ProgramX11, TheGraphTabDrawsTheTypedFormulaAsHeadless)
@@ -2220,18 +2257,45 @@ TEST_F(ProgramX11, CheckForUpdateWithCheckingOffOffersTheOptions)
     EXPECT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Options").has_value(); })) << Picture();
 }
 
-// Headless, after Start(): the middle of the menu bar's last title ("Help").
-POINT HelpTitlePlace(CMainFrame& frame, const std::function<POINT(HWND, RECT)>& inFrame)
+// Headless, after Start(): the middle of the menu bar's title shown nth (-1: the last, "Help").
+POINT MenuTitlePlace(CMainFrame& frame, const std::function<POINT(HWND, RECT)>& inFrame, int nth = -1)
 {
     auto* bar = dynamic_cast<SECMenuBar*>(frame.GetMenuBar());
-    int last = -1;
-    for (int item = 0; bar && item < bar->GetButtonCount(); ++item)
-        if (!(bar->GetButtonStyle(item) & (TBBS_HIDDEN | TBBS_SEPARATOR)))
-            last = item;
+    int found = -1;
+    for (int item = 0, shown = 0; bar && item < bar->GetButtonCount() && (nth < 0 || found < 0); ++item)
+        if (!(bar->GetButtonStyle(item) & (TBBS_HIDDEN | TBBS_SEPARATOR)) && (nth < 0 || shown++ == nth))
+            found = item;
     RECT title {};
-    if (last >= 0)
-        bar->GetItemRect(last, &title);
+    if (found >= 0)
+        bar->GetItemRect(found, &title);
     return bar ? inFrame(bar->m_hWnd, title) : POINT {};
+}
+
+// Edit opened with a click, then the pointer in one jump onto "Number Format" and left there: the
+// item lights at once and its submenu opens after the system's delay; resting on "Undo" closes it.
+TEST_F(ProgramX11, ASubmenuOpensWhenThePointerRestsOnItsItem)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
+    ASSERT_TRUE(Start());
+    const POINT edit = MenuTitlePlace(Frame(), [&](HWND window, RECT rect) { return MiddleInFrame(window, rect); }, 1);
+    Stop();
+    ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
+    ASSERT_TRUE(ClickAt(edit));
+    Window popup = 0;
+    ASSERT_TRUE(WaitFor([&] { return (popup = ProgramPopup(m_x)) != 0; })) << "the menu opens: " << Picture();
+    const RECT area = ScreenRect(m_x, popup);
+    // The menu's rows: Undo, a separator, four items, a separator, Number Format.
+    const int border = 3, separator = 9, row = GetSystemMetrics(SM_CYMENU) - 1;
+    const int x = area.left + 30, undo = area.top + border + row / 2, numberFormat = undo + 5 * row + 2 * separator;
+    const auto highlighted = [&](int y) {
+        return ServerArea(m_x, popup, { 8, y - area.top, 9, y - area.top + 1 }) == std::vector<COLORREF> { GetSysColor(COLOR_HIGHLIGHT) };
+    };
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(numberFormat)), 0);
+    EXPECT_TRUE(WaitFor([&] { return highlighted(numberFormat); })) << "the item is not lit: " << Picture();
+    EXPECT_TRUE(WaitFor([&] { return ProgramPopups(m_x).size() == 2; })) << "the submenu never opened";
+    ASSERT_EQ(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(undo)), 0);
+    EXPECT_TRUE(WaitFor([&] { return ProgramPopups(m_x).size() == 1; })) << "the submenu stayed";
+    ASSERT_EQ(Xdotool("key Escape"), 0);
 }
 
 // Help opened with a click, then the pointer in one jump onto "About FLN..." (as a touch screen or a
@@ -2240,7 +2304,7 @@ TEST_F(ProgramX11, AMenuItemClickedAfterOneJumpOfThePointerIsChosen)
 {
     FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
     ASSERT_TRUE(Start());
-    const POINT help = HelpTitlePlace(Frame(), [&](HWND window, RECT rect) { return MiddleInFrame(window, rect); });
+    const POINT help = MenuTitlePlace(Frame(), [&](HWND window, RECT rect) { return MiddleInFrame(window, rect); });
     Stop();
     ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
     ASSERT_TRUE(ClickAt(help));
@@ -2287,7 +2351,7 @@ TEST_F(ProgramX11, AfterEscOnAClickedMenuTheNextLetterReachesTheField)
 {
     FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "xclip");
     ASSERT_TRUE(Start());
-    const POINT help = HelpTitlePlace(Frame(), [&](HWND window, RECT rect) { return MiddleInFrame(window, rect); });
+    const POINT help = MenuTitlePlace(Frame(), [&](HWND window, RECT rect) { return MiddleInFrame(window, rect); });
     const POINT field = PlaceInFrame(Field(kFormulaField));
     Stop();
     ASSERT_TRUE(StartOnServer()) << "no main window was mapped";

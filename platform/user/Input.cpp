@@ -123,6 +123,31 @@ bool ButtonMessages(int button, UINT& down, UINT& up, UINT& doubleClick, int& vi
     return false;
 }
 
+// The window that takes the activation meant for a top-level window: the window itself, or, when
+// a modal box disabled it, that box (the box's own modal child, if it has one, in turn).
+HWND ModalPopupOf(HWND window)
+{
+    if (IsWindowEnabled(window))
+        return window;
+    WindowTree& tree = WindowTree::Instance();
+    for (HWND candidate : tree.TopLevels()) {
+        const Window* popup = tree.Find(candidate);
+        if (popup && popup->owner == window && IsWindowVisible(candidate) && IsWindowEnabled(candidate)
+            && !(popup->exStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)))
+            return ModalPopupOf(candidate);
+    }
+    return window;
+}
+
+// Gives the window the display's keyboard focus; the focus event that echoes it changes nothing.
+void FocusNatively(HWND window)
+{
+    if (Window* object = FindWindowObject(window); object && object->native) {
+        State().focusRequested = object->native;
+        CurrentDisplay().FocusNativeWindow(object->native);
+    }
+}
+
 // Finds the window under the point and its hit-test code, skipping windows that answer
 // HTTRANSPARENT and windows disabled or blocked by a modal window.
 HWND HitWindow(POINT screen, int& hitCode)
@@ -392,8 +417,15 @@ void TranslateDisplayEvents()
                     requested = 0;
                 break;
             }
-            if (window && window->handle != State().active && IsWindowVisible(window->handle) && !(window->exStyle & WS_EX_NOACTIVATE))
-                SetActiveWindow(window->handle);
+            if (!window || !IsWindowVisible(window->handle) || (window->exStyle & WS_EX_NOACTIVATE))
+                break;
+            // The window manager may focus a window that a modal box disabled (the user clicked
+            // it): the box keeps the keyboard, as a click on its disabled owner brings it forward.
+            const HWND target = ModalPopupOf(window->handle);
+            if (target != State().active)
+                SetActiveWindow(target);
+            else if (target != window->handle)
+                FocusNatively(target);
             break;
         }
         case DisplayEventKind::FocusLost:
@@ -539,10 +571,7 @@ HWND SetActiveWindow(HWND window)
         SendMessageW(window, WM_ACTIVATEAPP, TRUE, 0);
     }
     if (window && state.active == window) {
-        if (Window* object = FindWindowObject(window); object && object->native) {
-            state.focusRequested = object->native;
-            CurrentDisplay().FocusNativeWindow(object->native);
-        }
+        FocusNatively(window);
         SendActivation(window, true, previous, WA_ACTIVE);
     }
     if (!window && previous)

@@ -31,6 +31,7 @@ struct Settings {
     int hoverWidth = 4;
     int hoverHeight = 4;
     int hoverTime = 400;
+    int menuShowDelay = 400; // how long the pointer rests on an item before its submenu opens
     int wheelLines = 3;
     bool workAreaSet = false;
     RECT workArea {};
@@ -309,6 +310,7 @@ BOOL ChangeSetting(UINT action, UINT uiParam, PVOID pvParam)
     case SPI_GETMOUSEHOVERWIDTH: return getInt(settings.hoverWidth);
     case SPI_GETMOUSEHOVERHEIGHT: return getInt(settings.hoverHeight);
     case SPI_GETMOUSEHOVERTIME: return getInt(settings.hoverTime);
+    case SPI_GETMENUSHOWDELAY: return getInt(settings.menuShowDelay);
     case SPI_GETWHEELSCROLLLINES: return getInt(settings.wheelLines);
     case SPI_GETKEYBOARDDELAY: return getInt(1);
     case SPI_GETKEYBOARDSPEED: return getInt(31);

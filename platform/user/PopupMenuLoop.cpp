@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
+#include <optional>
+#include <utility>
 
 namespace fln::user {
 namespace {
@@ -33,7 +35,12 @@ struct MenuLoop {
     UINT chosen = 0;
     bool returnCommand = false;
     bool notifies = true; // without TPM_NONOTIFY: the owner may prepare each popup
+    // The level whose hot item the pointer rests on: once the submenu delay passes, the levels
+    // above it close and the item's submenu opens.
+    std::optional<size_t> resting;
 };
+
+constexpr UINT_PTR kRestTimer = 1;
 
 MenuLoop* g_loop = nullptr;
 
@@ -297,6 +304,32 @@ void Activate(MenuLoop& loop, size_t levelIndex)
     loop.ended = true;
 }
 
+// The item of the level below whose submenu the level is.
+int OpeningItem(const MenuLoop& loop, size_t levelIndex)
+{
+    Menu* parent = FindMenu(loop.levels[levelIndex - 1].menu);
+    for (size_t i = 0; parent && i < parent->items.size(); ++i) {
+        if (parent->items[i].submenu == loop.levels[levelIndex].menu)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The pointer rested on the level's hot item: the submenus of other items close, and the item's
+// own opens.
+void RestOnHotItem(MenuLoop& loop, size_t levelIndex)
+{
+    const PopupLevel& level = loop.levels[levelIndex];
+    Menu* menu = FindMenu(level.menu);
+    const bool ownSubmenuOpen = levelIndex + 1 < loop.levels.size() && menu && level.hot >= 0
+        && loop.levels[levelIndex + 1].menu == menu->items[static_cast<size_t>(level.hot)].submenu;
+    if (ownSubmenuOpen)
+        return;
+    CloseLevelsAbove(loop, levelIndex + 1);
+    if (menu && level.hot >= 0 && menu->items[static_cast<size_t>(level.hot)].submenu)
+        Activate(loop, levelIndex);
+}
+
 // A click acts on the item under the pointer, whatever moves came before it (a pointer that
 // jumps, as on a touch screen or a remote desktop, may bring none).
 void ActivateItemAt(MenuLoop& loop, size_t levelIndex, int item)
@@ -393,12 +426,28 @@ bool HandleMenuMessage(MenuLoop& loop, MSG& message)
     case WM_MOUSEMOVE:
     case WM_NCMOUSEMOVE: {
         auto [levelIndex, item] = ItemAt(loop, message.pt);
-        if (levelIndex < loop.levels.size()) {
-            CloseLevelsAbove(loop, std::max(levelIndex + 1, loop.levels.size() > levelIndex + 1 && item == loop.levels[levelIndex].hot ? levelIndex + 2 : levelIndex + 1));
+        if (levelIndex < loop.levels.size() && item != loop.levels[levelIndex].hot) {
+            // Levels above stay while the pointer crosses the items on its way to them; in a
+            // submenu, the item that opened it is lit again.
+            if (levelIndex + 1 < loop.levels.size())
+                SetHot(loop, levelIndex + 1, -1);
+            if (levelIndex > 0)
+                SetHot(loop, levelIndex - 1, OpeningItem(loop, levelIndex));
             SetHot(loop, levelIndex, item);
+            loop.resting = levelIndex;
+            UINT delay = 400;
+            SystemParametersInfoW(SPI_GETMENUSHOWDELAY, 0, &delay, 0);
+            SetTimer(loop.levels[levelIndex].window, kRestTimer, delay, nullptr);
         }
         return true;
     }
+    case WM_TIMER:
+        if (message.wParam != kRestTimer)
+            return false;
+        KillTimer(message.hwnd, kRestTimer);
+        if (loop.resting && *loop.resting < loop.levels.size() && loop.levels[*loop.resting].window == message.hwnd)
+            RestOnHotItem(loop, *std::exchange(loop.resting, std::nullopt));
+        return true;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_NCLBUTTONDOWN:

@@ -193,6 +193,51 @@ TEST_F(Menus, AClickChoosesTheItemUnderThePointerWhateverMovesCameBefore)
     DestroyMenu(menu);
 }
 
+// A submenu opens once the pointer has rested on its item for the system's delay, and closes once
+// it has rested as long on another item of the parent.
+TEST_F(Menus, ASubmenuOpensAndClosesAfterThePointerRestsForTheDelay)
+{
+    HWND owner = TopLevel(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    Pump();
+    HMENU menu = SampleMenu();
+    UINT delay = 0;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETMENUSHOWDELAY, 0, &delay, 0));
+    ASSERT_GT(delay, 1u);
+    auto& log = MessageLog::Instance();
+    const int rowHeight = GetSystemMetrics(SM_CYMENU) - 1;
+    struct Seen {
+        int opened, closed;
+    };
+    std::vector<Seen> seen;
+    int step = 0;
+    SetModalLoopHook([&](HWND popup) {
+        seen.push_back({ log.Count(owner, WM_INITMENUPOPUP), log.Count(owner, WM_UNINITMENUPOPUP) });
+        RECT r;
+        GetWindowRect(popup, &r);
+        const POINT last { r.left + 20, r.bottom - 8 }, more { last.x, last.y - rowHeight };
+        // Each step brings a move (the loop waits for input before it runs the hook again); a
+        // move within the item starts no new rest.
+        switch (step++) {
+        case 0: headless->InjectMouseMove(more); break;
+        case 1: headless->Advance(delay - 1); headless->InjectMouseMove(more); break;
+        case 2: headless->Advance(1); headless->InjectMouseMove(more); break;
+        case 3: headless->InjectMouseMove(last); break;
+        case 4: headless->Advance(delay - 1); headless->InjectMouseMove(last); break;
+        case 5: headless->Advance(1); headless->InjectMouseMove(last); break;
+        default: headless->InjectKey(VK_ESCAPE, true); headless->InjectKey(VK_ESCAPE, false);
+        }
+    });
+    TrackPopupMenu(menu, TPM_RETURNCMD, 300, 300, 0, owner, nullptr);
+    // The menu itself, then its submenu after the whole delay; it closes after the whole delay on "Last".
+    const std::vector<std::pair<int, int>> expected { { 1, 0 }, { 1, 0 }, { 1, 0 }, { 2, 0 }, { 2, 0 }, { 2, 0 }, { 2, 1 } };
+    ASSERT_GE(seen.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(seen[i].opened, expected[i].first) << "step " << i;
+        EXPECT_EQ(seen[i].closed, expected[i].second) << "step " << i;
+    }
+    DestroyMenu(menu);
+}
+
 TEST_F(Menus, PopupStaysInsideTheWorkArea)
 {
     HWND owner = TopLevel(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
