@@ -3,6 +3,10 @@
 
 #include "editor/EditController.h"
 
+#include "platform/base/ErrorCodes.h"
+#include "platform/base/StringFormat.h"
+#include "platform/display/Display.h"
+#include "platform/mfc/Frame.h"
 #include "platform/user/WinUser.h"
 
 #include <algorithm>
@@ -57,10 +61,13 @@ void PutOnClipboard(HWND owner, const CString& text, BOOL column)
     ::CloseClipboard();
 }
 
-BOOL ReadClipboard(HWND owner, CString& text, BOOL& column)
+// The text on the clipboard; empty when there is none, with refusal then set to why a limit
+// refused another program's text (ERROR_SUCCESS when none did).
+BOOL ReadClipboard(HWND owner, CString& text, BOOL& column, DWORD& refusal)
 {
     text.Empty();
     column = FALSE;
+    refusal = ERROR_SUCCESS;
     if (!::OpenClipboard(owner))
         return FALSE;
     if (HANDLE memory = ::GetClipboardData(CF_UNICODETEXT)) {
@@ -69,9 +76,33 @@ BOOL ReadClipboard(HWND owner, CString& text, BOOL& column)
             ::GlobalUnlock(memory);
         }
         column = ::IsClipboardFormatAvailable(SECEditController::ColumnSelectFormat());
+    } else {
+        refusal = ::GetLastError();
     }
     ::CloseClipboard();
     return !text.IsEmpty();
+}
+
+// What the status bar says of a paste refused by a limit; empty for any other empty paste.
+CString RefusedPasteText(DWORD refusal)
+{
+    if (refusal == static_cast<DWORD>(ERROR_TIMEOUT))
+        return CString(FormatWide(L"Nothing was pasted: the program holding the clipboard did not hand over its text within %u seconds.",
+            SelectionWaitLimitMs() / 1000).c_str());
+    if (refusal == static_cast<DWORD>(ERROR_FILE_TOO_LARGE))
+        return CString(FormatWide(L"Nothing was pasted: the text on the clipboard is larger than %zu MB, as much as a paste takes.",
+            kSelectionSizeLimit >> 20).c_str());
+    return {};
+}
+
+// Says it on the status bar of the frame the window sits in.
+void SayOnStatusBar(HWND window, const CString& text)
+{
+    for (HWND parent = ::GetParent(window); parent; parent = ::GetParent(parent))
+        if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(parent))) {
+            frame->SetMessageText(text);
+            return;
+        }
 }
 
 } // namespace
@@ -614,8 +645,12 @@ void SECEditController::Paste()
         return;
     CString text;
     BOOL column = FALSE;
-    if (!ReadClipboard(m_hWnd, text, column))
+    DWORD refusal = ERROR_SUCCESS;
+    if (!ReadClipboard(m_hWnd, text, column, refusal)) {
+        if (const CString why = RefusedPasteText(refusal); !why.IsEmpty())
+            SayOnStatusBar(m_hWnd, why);
         return;
+    }
     SECEdit::InsertionKeptWhole asCopied(*m_pEdit);
     ReplaceSelection(text, column);
 }

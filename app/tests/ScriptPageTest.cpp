@@ -236,6 +236,32 @@ TEST_F(ScriptPageTest, InsertFormulaPutsTheFormulaPageTextAtTheCaret)
     EXPECT_EQ(::GetFocus(), Script().m_hWnd);
 }
 
+// A paste that another program's text does not reach within the wait leaves the script as it
+// was and says why on the status bar; one that arrives in time is pasted and says nothing.
+TEST_F(ScriptPageTest, APasteRefusedByTheWaitSaysWhyOnTheStatusBar)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t answerAfterMs;
+        const wchar_t* text;
+        const wchar_t* status;
+    } cases[] = {
+        { "answering too late", kSelectionWaitLimitMs + 1, L"a = 1",
+            L"Nothing was pasted: the program holding the clipboard did not hand over its text within 3 seconds." },
+        { "answering in time", kSelectionWaitLimitMs - 1, L"a = 12", L"Ready" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Edit().SetText(L"a = 1");
+        Script().GetEditController()->SetCaretPosition(0, 5, FALSE);
+        Frame().SetMessageText(L"Ready");
+        m_display->GiveSelectionToAnotherProgram(SelectionKind::Clipboard, "2", c.answerAfterMs);
+        Command(ID_EDIT_PASTE);
+        EXPECT_EQ(Text(), CString(c.text));
+        EXPECT_EQ(Frame().m_wndStatusBar.GetPaneText(0), CString(c.status));
+    }
+}
+
 TEST_F(ScriptPageTest, SaveContentAsksForANameOnceThenSavesWithoutADialog)
 {
     const std::string path = TempFile("first.vbs");

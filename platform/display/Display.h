@@ -71,6 +71,8 @@ public:
     // Once finished, the text; nothing when nobody offered any: no owner, no text form, a refusal
     // or a text too large to take whole.
     virtual std::optional<std::string> Text() const = 0;
+    // Once finished without text: whether the offer was larger than kSelectionSizeLimit.
+    virtual bool TooLarge() const { return false; }
 };
 
 // A read answered at once: a selection this program or nobody holds.
@@ -90,6 +92,8 @@ private:
 // How long the program waits for another program's text in all, on the display's clock: a few
 // seconds, however slowly the owner trickles it; then it gives up, with nothing taken.
 constexpr std::uint32_t kSelectionWaitLimitMs = 3000;
+// Another program's text larger than this is refused whole.
+constexpr std::size_t kSelectionSizeLimit = std::size_t(64) << 20;
 // That wait as this run has it: FORMULON_SELECTION_WAIT_MS, or a test through the setter, lengthens
 // it where another client's answer must not be given up because a loaded machine slowed it down.
 std::uint32_t SelectionWaitLimitMs();

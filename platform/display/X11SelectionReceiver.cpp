@@ -29,6 +29,7 @@ public:
 
     bool Finished() const override { return m_stage == Stage::Finished; }
     std::optional<std::string> Text() const override { return Finished() ? m_text : std::nullopt; }
+    bool TooLarge() const override { return m_tooLarge; }
 
     void Answered(const XSelectionEvent& answer)
     {
@@ -38,14 +39,14 @@ public:
             return Finish(std::nullopt);
         std::optional<Value> value = TakeValue();
         if (!value)
-            return Finish(std::nullopt);
+            return m_tooLarge ? Refuse() : Finish(std::nullopt);
         if (value->type == m_incr) {
             // Taking the announcement asked for the first chunk.
             long lowerBound = 0;
             if (value->format == 32 && value->bytes.size() >= sizeof lowerBound)
                 std::memcpy(&lowerBound, value->bytes.data(), sizeof lowerBound);
             if (static_cast<unsigned long>(lowerBound) > kSelectionLimit)
-                return Finish(std::nullopt);
+                return Refuse();
             m_stage = Stage::Chunks;
             m_text.emplace();
             return;
@@ -61,7 +62,9 @@ public:
         if (m_stage != Stage::Chunks || change.atom != m_property || change.state != PropertyNewValue)
             return;
         std::optional<Value> chunk = TakeValue();
-        if (!chunk || (!chunk->bytes.empty() && (!IsText(*chunk) || chunk->bytes.size() > kSelectionLimit - m_text->size())))
+        if (m_tooLarge || (chunk && chunk->bytes.size() > kSelectionLimit - m_text->size()))
+            return Refuse();
+        if (!chunk || (!chunk->bytes.empty() && !IsText(*chunk)))
             return Finish(std::nullopt);
         if (chunk->bytes.empty())
             return Finish(std::move(m_text));
@@ -81,9 +84,14 @@ private:
         m_text = std::move(text);
         m_stage = Stage::Finished;
     }
+    void Refuse()
+    {
+        m_tooLarge = true;
+        Finish(std::nullopt);
+    }
 
     // Takes the property off the read's window; nothing when it is missing or longer than a
-    // selection may be.
+    // selection may be (the read then knows it is too large).
     std::optional<Value> TakeValue()
     {
         Atom type = None;
@@ -91,8 +99,10 @@ private:
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         std::optional<Value> value;
-        if (XGetWindowProperty(m_x, m_window, m_property, 0, kSelectionLimit / 4, False, AnyPropertyType, &type, &format, &count, &after, &data) == Success
-            && type != None && after == 0) {
+        const bool taken = XGetWindowProperty(m_x, m_window, m_property, 0, kSelectionLimit / 4, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data) == Success && type != None;
+        m_tooLarge = taken && after != 0;
+        if (taken && after == 0) {
             const std::size_t itemSize = format == 8 ? 1 : format == 16 ? sizeof(short) : sizeof(long);
             value = Value { type, format, data ? std::string(reinterpret_cast<char*>(data), count * itemSize) : std::string() };
         }
@@ -116,6 +126,7 @@ private:
     Atom m_property, m_target, m_incr, m_utf8;
     Stage m_stage = Stage::AwaitingAnswer;
     std::optional<std::string> m_text;
+    bool m_tooLarge = false;
 };
 
 X11SelectionReceiver::X11SelectionReceiver(XDisplay* x, Window root)

@@ -19,8 +19,7 @@
 
 class X11SelectionReceiver {
 public:
-    // A selection read from another program is refused whole beyond this size.
-    static constexpr std::size_t kSelectionLimit = std::size_t(64) << 20;
+    static constexpr std::size_t kSelectionLimit = kSelectionSizeLimit;
 
     X11SelectionReceiver(XDisplay* x, Window root);
     // Before the connection closes: reads that outlive it have no window left to take along.

@@ -3,6 +3,7 @@
 // nobody does, what this program put there is the clipboard no longer: a paste then takes the
 // other program's text, or nothing, never this program's older copy.
 
+#include "platform/base/ErrorCodes.h"
 #include "platform/base/CString.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/WindowTree.h"
@@ -219,6 +220,7 @@ HANDLE GetClipboardData(UINT format)
     ClipboardState& state = Clipboard();
     if (!state.open)
         return nullptr;
+    SetLastError(ERROR_SUCCESS);
     FollowDisplayClipboard(true);
     if (auto it = state.data.find(format); it != state.data.end())
         return it->second;

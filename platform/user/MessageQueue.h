@@ -23,7 +23,8 @@ void DeferDisplayEvent(DisplayEvent event);
 bool DisplayEventsDeferred();
 // Waits for another program's text (a paste, a drop) kSelectionWaitLimitMs at most on the
 // display's clock: windows are painted meanwhile, Esc gives up, and other input waits until the
-// end (SelectionWait.cpp). Nothing when no text came.
+// end (SelectionWait.cpp). Nothing when no text came; the last error then says whether a limit
+// refused it: ERROR_TIMEOUT for the wait, ERROR_FILE_TOO_LARGE for kSelectionSizeLimit.
 std::optional<std::string> AwaitSelection(const SelectionRead& read);
 // Runs the hooks of a type, most recent first; returns what the first one returned (0: none).
 LRESULT CallHooks(int type, int code, WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 // the user can end it sooner with Esc. Windows keep being drawn meanwhile; the rest of the
 // user's input waits for the end, so that nothing is typed or clicked into the half-done paste.
 
+#include "platform/base/ErrorCodes.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/WindowTree.h"
 
@@ -41,15 +42,21 @@ std::optional<std::string> AwaitSelection(const SelectionRead& read)
     Display& display = CurrentDisplay();
     const std::uint32_t start = display.Now();
     for (;;) {
-        if (read.Finished())
+        if (read.Finished()) {
+            SetLastError(read.TooLarge() ? ERROR_FILE_TOO_LARGE : ERROR_SUCCESS);
             return read.Text();
+        }
         const std::uint32_t waited = display.Now() - start;
-        if (waited >= SelectionWaitLimitMs())
+        if (waited >= SelectionWaitLimitMs()) {
+            SetLastError(ERROR_TIMEOUT);
             return std::nullopt;
+        }
         // Only the display's events matter here: posted messages and timers wait for the end.
         display.Wait(-1, static_cast<int>(SelectionWaitLimitMs() - waited));
-        if (TakeEventsWhileWaiting())
+        if (TakeEventsWhileWaiting()) {
+            SetLastError(ERROR_SUCCESS); // the user gave it up and needs no telling why
             return std::nullopt;
+        }
         PaintWhileWaiting();
     }
 }

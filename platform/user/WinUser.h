@@ -743,6 +743,7 @@ BOOL EmptyClipboard();
 // The clipboard takes ownership of memory made by GlobalAlloc; CF_UNICODETEXT is UTF-32 text
 // ending in a null character, like every wide string here.
 HANDLE SetClipboardData(UINT format, HANDLE memory);
+// Nothing with ERROR_TIMEOUT or ERROR_FILE_TOO_LARGE: another program's text was refused by a limit.
 HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 UINT RegisterClipboardFormatW(LPCWSTR name);
