@@ -14,6 +14,7 @@
 #include "platform/print/Printers.h"
 #include "platform/print/tests/PdfFile.h"
 #include "platform/user/tests/PixelChecks.h"
+#include "platform/user/tests/X11TestSupport.h"
 #include "res/Formulon.h"
 
 #include <chrono>
@@ -250,6 +251,8 @@ TEST_F(ScriptPageTest, APasteRefusedByTheWaitSaysWhyOnTheStatusBar)
             L"Nothing was pasted: the program holding the clipboard did not hand over its text within 3 seconds." },
         { "answering in time", kSelectionWaitLimitMs - 1, L"a = 12", L"Ready" },
     };
+    // The tests lengthen the wait for every program they start: this one shows the program's own.
+    const ScopedSelectionWaitLimit programsOwn(ScopedSelectionWaitLimit::ProgramsOwn());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Edit().SetText(L"a = 1");
