@@ -7,6 +7,7 @@
 #include "platform/script/VbsErrors.h"
 #include "platform/script/VbsObjects.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -222,7 +223,8 @@ private:
         std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(pcre2_compile_context_create(nullptr));
         pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANY);
         pcre2_set_parens_nest_limit(context.get(), 200);
-        uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY;
+        // Searches run on valid stretches of text only (see Search), so the UTF check is left to them.
+        uint32_t options = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY;
         if (m_ignoreCase)
             options |= PCRE2_CASELESS;
         if (m_multiline)
@@ -243,14 +245,13 @@ private:
             return c.Raise(number, vbs::ErrorText(number), vbs::kRuntimeErrorSource);
         }
         m_code.reset(code);
-        // The automaton does not take text with invalid UTF (a lone surrogate): its copy of the
-        // pattern checks the text instead, and such a text is not searched by it.
-        m_automaton.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(m_pattern.c_str()), m_pattern.size(),
-                                        options & ~PCRE2_MATCH_INVALID_UTF, &error, &offset, context.get()));
         return S_OK;
     }
 
-    // Collects the first match, or every match when all is set.
+    // Collects the first match, or every match when all is set. A code unit no UTF-32 text holds
+    // (a lone surrogate) is a barrier no match crosses and no line end: the stretches between such
+    // units are searched as texts of their own, each checked once, so that a global search stays
+    // linear in the subject (the engine's own check would read the rest of it at every match).
     HRESULT Search(Call& c, const std::wstring& subject, bool all, std::vector<MatchData>& found)
     {
         if (HRESULT hr = Compile(c); FAILED(hr))
@@ -262,46 +263,53 @@ private:
         pcre2_set_depth_limit(context.get(), 10'000);
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> automatonData(pcre2_match_data_create(1, nullptr));
         std::vector<int> workspace(4096);
-        auto subjectText = reinterpret_cast<PCRE2_SPTR>(subject.c_str());
-        PCRE2_SIZE start = 0;
-        // A long subject is searched from many places, each up to the match limit: the script's
-        // stop is honoured between them.
-        while (start <= subject.size() && !RunningScriptStopRequested()) {
-            pcre2_match_data* matched = data.get();
-            int rc = pcre2_match(m_code.get(), subjectText, subject.size(), start, 0, matched, context.get());
-            if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT) {
-                // Backtracking would take exponential time here ("(a+)+$" on many a's): the
-                // automaton tries every way at once, in time bounded by the subject's length, and
-                // gives the longest match at the first place one starts (without groups).
-                matched = automatonData.get();
-                rc = !m_automaton ? PCRE2_ERROR_DFA_UITEM
-                                  : pcre2_dfa_match(m_automaton.get(), subjectText, subject.size(), start, 0, matched,
-                                                    context.get(), workspace.data(), workspace.size());
-                if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)  // back-references, or a text with a lone surrogate
-                    return c.Raise(vbs::kOutOfStackSpace, vbs::ErrorText(vbs::kOutOfStackSpace), vbs::kRuntimeErrorSource);
+        uint32_t groups = 0;
+        pcre2_pattern_info(m_code.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
+        const auto invalid = [](wchar_t unit) {
+            const auto value = static_cast<uint32_t>(unit);
+            return (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF;
+        };
+        for (size_t from = 0; from <= subject.size();) {
+            const size_t to = std::find_if(subject.begin() + from, subject.end(), invalid) - subject.begin();
+            const auto text = reinterpret_cast<PCRE2_SPTR>(subject.c_str() + from);
+            const PCRE2_SIZE length = to - from;
+            const uint32_t options = PCRE2_NO_UTF_CHECK | (from > 0 ? PCRE2_NOTBOL : 0) | (to < subject.size() ? PCRE2_NOTEOL : 0);
+            // A long subject is searched from many places, each up to the match limit: the script's
+            // stop is honoured between them.
+            for (PCRE2_SIZE start = 0; start <= length;) {
+                if (RunningScriptStopRequested())
+                    return S_OK;
+                pcre2_match_data* matched = data.get();
+                int rc = pcre2_match(m_code.get(), text, length, start, options, matched, context.get());
+                if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT) {
+                    // Backtracking would take exponential time here ("(a+)+$" on many a's): the
+                    // automaton tries every way at once, in time bounded by the subject's length,
+                    // and gives the longest match at the first place one starts (without groups).
+                    matched = automatonData.get();
+                    rc = pcre2_dfa_match(m_code.get(), text, length, start, options, matched, context.get(),
+                                         workspace.data(), workspace.size());
+                    if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)  // back-references
+                        return c.Raise(vbs::kOutOfStackSpace, vbs::ErrorText(vbs::kOutOfStackSpace), vbs::kRuntimeErrorSource);
+                }
+                if (rc < 0)
+                    break;
+                const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matched);
+                const uint32_t pairs = matched == data.get() ? pcre2_get_ovector_count(matched) : 1;
+                MatchData m;
+                m.firstIndex = static_cast<LONG>(from + ovector[0]);
+                m.value = subject.substr(from + ovector[0], ovector[1] - ovector[0]);
+                for (uint32_t g = 1; g <= groups; ++g) {
+                    if (g < pairs && ovector[2 * g] != PCRE2_UNSET)
+                        m.groups.emplace_back(subject.substr(from + ovector[2 * g], ovector[2 * g + 1] - ovector[2 * g]));
+                    else
+                        m.groups.emplace_back(std::nullopt);
+                }
+                found.push_back(std::move(m));
+                if (!all)
+                    return S_OK;
+                start = ovector[1] > ovector[0] ? ovector[1] : ovector[1] + 1;  // an empty match moves on by one
             }
-            if (rc == PCRE2_ERROR_NOMATCH)
-                break;
-            if (rc < 0)
-                break;
-            PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matched);
-            uint32_t pairs = matched == data.get() ? pcre2_get_ovector_count(matched) : 1;
-            MatchData m;
-            m.firstIndex = static_cast<LONG>(ovector[0]);
-            m.value = subject.substr(ovector[0], ovector[1] - ovector[0]);
-            uint32_t groups = 0;
-            pcre2_pattern_info(m_code.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
-            for (uint32_t g = 1; g <= groups; ++g) {
-                if (g < pairs && ovector[2 * g] != PCRE2_UNSET)
-                    m.groups.emplace_back(subject.substr(ovector[2 * g], ovector[2 * g + 1] - ovector[2 * g]));
-                else
-                    m.groups.emplace_back(std::nullopt);
-            }
-            PCRE2_SIZE end = ovector[1];
-            found.push_back(std::move(m));
-            if (!all)
-                break;
-            start = end > ovector[0] ? end : end + 1;  // an empty match moves on by one
+            from = to + 1;
         }
         return S_OK;
     }
@@ -380,7 +388,6 @@ private:
     bool m_global = false;
     bool m_multiline = false;
     std::unique_ptr<pcre2_code, CodeDeleter> m_code;
-    std::unique_ptr<pcre2_code, CodeDeleter> m_automaton;  // the same pattern, for the automaton
 };
 
 } // namespace
