@@ -14,6 +14,8 @@
 
 static_assert(sizeof(wchar_t) == sizeof(PCRE2_UCHAR32), "wide text is UTF-32");
 
+const IID IID_IRegExpPositions = {0x3F0C2A71, 0x9B4E, 0x4D6A, {0x8E, 0x15, 0x62, 0xC7, 0x0A, 0xD3, 0x94, 0xB8}};
+
 namespace {
 
 using vbs::RuntimeObject;
@@ -152,7 +154,7 @@ struct CompileContextDeleter {
     void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
 };
 
-class RegExp final : public RuntimeObject {
+class RegExp final : public RuntimeObject, public IRegExpPositions {
 public:
     RegExp() : RuntimeObject(L"IRegExp2")
     {
@@ -176,7 +178,7 @@ public:
             if (HRESULT hr = c.Text(0, subject); FAILED(hr))
                 return hr;
             std::vector<MatchData> found;
-            if (HRESULT hr = Search(c, subject, m_global, found); FAILED(hr))
+            if (HRESULT hr = Matches(c, subject, m_global, found); FAILED(hr))
                 return hr;
             std::vector<VARIANT> matches;
             for (MatchData& m : found)
@@ -189,7 +191,7 @@ public:
             if (HRESULT hr = c.Text(0, subject); FAILED(hr))
                 return hr;
             std::vector<MatchData> found;
-            if (HRESULT hr = Search(c, subject, false, found); FAILED(hr))
+            if (HRESULT hr = Matches(c, subject, false, found); FAILED(hr))
                 return hr;
             c.ReturnBool(!found.empty());
             return S_OK;
@@ -198,7 +200,23 @@ public:
                   {L"sourceString", L"replaceVar"});
     }
 
+    HRESULT QueryInterface(REFIID riid, void** ppv) override { return RuntimeObject::QueryInterface(riid, ppv); }
+    ULONG AddRef() override { return RuntimeObject::AddRef(); }
+    ULONG Release() override { return RuntimeObject::Release(); }
+
+    int Positions(std::wstring_view text, bool all, std::vector<std::pair<int, int>>& found) override
+    {
+        return Search(text, all, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t) {
+            found.emplace_back(static_cast<int>(offset + ovector[0]), static_cast<int>(ovector[1] - ovector[0]));
+        });
+    }
+
 private:
+    void* QueryExtraInterface(REFIID riid) override
+    {
+        return riid == IID_IRegExpPositions ? static_cast<IRegExpPositions*>(this) : RuntimeObject::QueryExtraInterface(riid);
+    }
+
     void AddFlag(const wchar_t* name, DISPID id, bool& flag)
     {
         AddMember(name, id, [this, &flag](Call& c) {
@@ -216,10 +234,11 @@ private:
         });
     }
 
-    HRESULT Compile(Call& c)
+    // 0, or the number of the error the pattern raises.
+    int Compile()
     {
         if (m_code)
-            return S_OK;
+            return 0;
         std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(pcre2_compile_context_create(nullptr));
         pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANY);
         pcre2_set_parens_nest_limit(context.get(), 200);
@@ -234,51 +253,51 @@ private:
         pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(m_pattern.c_str()), m_pattern.size(), options,
                                          &error, &offset, context.get());
         if (!code) {
-            int number = vbs::kRegExpSyntax;
             switch (error) {
-            case PCRE2_ERROR_QUANTIFIER_INVALID: number = 5018; break;
-            case PCRE2_ERROR_MISSING_SQUARE_BRACKET: number = 5019; break;
-            case PCRE2_ERROR_MISSING_CLOSING_PARENTHESIS: number = 5020; break;
-            case PCRE2_ERROR_CLASS_RANGE_ORDER: number = 5021; break;
-            default: break;
+            case PCRE2_ERROR_QUANTIFIER_INVALID: return 5018;
+            case PCRE2_ERROR_MISSING_SQUARE_BRACKET: return 5019;
+            case PCRE2_ERROR_MISSING_CLOSING_PARENTHESIS: return 5020;
+            case PCRE2_ERROR_CLASS_RANGE_ORDER: return 5021;
+            default: return vbs::kRegExpSyntax;
             }
-            return c.Raise(number, vbs::ErrorText(number), vbs::kRuntimeErrorSource);
         }
         m_code.reset(code);
-        return S_OK;
+        pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &m_groups);
+        return 0;
     }
 
-    // Collects the first match, or every match when all is set. A code unit no UTF-32 text holds
-    // (a lone surrogate) is a barrier no match crosses and no line end: the stretches between such
-    // units are searched as texts of their own, each checked once, so that a global search stays
-    // linear in the subject (the engine's own check would read the rest of it at every match).
-    HRESULT Search(Call& c, const std::wstring& subject, bool all, std::vector<MatchData>& found)
+    // Calls found(offset, ovector, pairs) for the first match, or every match when all is set, the
+    // ovector counting from offset in subject. A code unit no UTF-32 text holds (a lone surrogate)
+    // is a barrier no match crosses and no line end: the stretches between such units are searched
+    // as texts of their own, each checked once, so that a global search stays linear in the
+    // subject (the engine's own check would read the rest of it at every match). 0, or the number
+    // of the error that ended the search.
+    template<typename Found>
+    int Search(std::wstring_view subject, bool all, Found found)
     {
-        if (HRESULT hr = Compile(c); FAILED(hr))
-            return hr;
+        if (int error = Compile())
+            return error;
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
             pcre2_match_data_create_from_pattern(m_code.get(), nullptr));
         std::unique_ptr<pcre2_match_context, MatchContextDeleter> context(pcre2_match_context_create(nullptr));
         pcre2_set_match_limit(context.get(), 5'000'000);
         pcre2_set_depth_limit(context.get(), 10'000);
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> automatonData(pcre2_match_data_create(1, nullptr));
-        std::vector<int> workspace(4096);
-        uint32_t groups = 0;
-        pcre2_pattern_info(m_code.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
+        std::vector<int> workspace;
         const auto invalid = [](wchar_t unit) {
             const auto value = static_cast<uint32_t>(unit);
             return (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF;
         };
         for (size_t from = 0; from <= subject.size();) {
             const size_t to = std::find_if(subject.begin() + from, subject.end(), invalid) - subject.begin();
-            const auto text = reinterpret_cast<PCRE2_SPTR>(subject.c_str() + from);
+            const auto text = reinterpret_cast<PCRE2_SPTR>(subject.data() + from);
             const PCRE2_SIZE length = to - from;
             const uint32_t options = PCRE2_NO_UTF_CHECK | (from > 0 ? PCRE2_NOTBOL : 0) | (to < subject.size() ? PCRE2_NOTEOL : 0);
             // A long subject is searched from many places, each up to the match limit: the script's
             // stop is honoured between them.
             for (PCRE2_SIZE start = 0; start <= length;) {
                 if (RunningScriptStopRequested())
-                    return S_OK;
+                    return 0;
                 pcre2_match_data* matched = data.get();
                 int rc = pcre2_match(m_code.get(), text, length, start, options, matched, context.get());
                 if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT) {
@@ -286,32 +305,42 @@ private:
                     // automaton tries every way at once, in time bounded by the subject's length,
                     // and gives the longest match at the first place one starts (without groups).
                     matched = automatonData.get();
+                    workspace.resize(4096);
                     rc = pcre2_dfa_match(m_code.get(), text, length, start, options, matched, context.get(),
                                          workspace.data(), workspace.size());
                     if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)  // back-references
-                        return c.Raise(vbs::kOutOfStackSpace, vbs::ErrorText(vbs::kOutOfStackSpace), vbs::kRuntimeErrorSource);
+                        return vbs::kOutOfStackSpace;
                 }
                 if (rc < 0)
                     break;
                 const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matched);
-                const uint32_t pairs = matched == data.get() ? pcre2_get_ovector_count(matched) : 1;
-                MatchData m;
-                m.firstIndex = static_cast<LONG>(from + ovector[0]);
-                m.value = subject.substr(from + ovector[0], ovector[1] - ovector[0]);
-                for (uint32_t g = 1; g <= groups; ++g) {
-                    if (g < pairs && ovector[2 * g] != PCRE2_UNSET)
-                        m.groups.emplace_back(subject.substr(from + ovector[2 * g], ovector[2 * g + 1] - ovector[2 * g]));
-                    else
-                        m.groups.emplace_back(std::nullopt);
-                }
-                found.push_back(std::move(m));
+                found(from, ovector, matched == data.get() ? pcre2_get_ovector_count(matched) : 1);
                 if (!all)
-                    return S_OK;
+                    return 0;
                 start = ovector[1] > ovector[0] ? ovector[1] : ovector[1] + 1;  // an empty match moves on by one
             }
             from = to + 1;
         }
-        return S_OK;
+        return 0;
+    }
+
+    // The first match, or every match when all is set, with their groups, as scripts see them;
+    // FAILED after raising the error that ended the search.
+    HRESULT Matches(Call& c, const std::wstring& subject, bool all, std::vector<MatchData>& found)
+    {
+        const int error = Search(subject, all, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
+            MatchData m;
+            m.firstIndex = static_cast<LONG>(offset + ovector[0]);
+            m.value = subject.substr(offset + ovector[0], ovector[1] - ovector[0]);
+            for (uint32_t g = 1; g <= m_groups; ++g) {
+                if (g < pairs && ovector[2 * g] != PCRE2_UNSET)
+                    m.groups.emplace_back(subject.substr(offset + ovector[2 * g], ovector[2 * g + 1] - ovector[2 * g]));
+                else
+                    m.groups.emplace_back(std::nullopt);
+            }
+            found.push_back(std::move(m));
+        });
+        return error ? c.Raise(error, vbs::ErrorText(error), vbs::kRuntimeErrorSource) : S_OK;
     }
 
     // $& the match, $` before it, $' after it, $n and $nn groups, $$ a dollar.
@@ -369,7 +398,7 @@ private:
         if (HRESULT hr = c.Text(1, replacement); FAILED(hr))
             return hr;
         std::vector<MatchData> found;
-        if (HRESULT hr = Search(c, subject, m_global, found); FAILED(hr))
+        if (HRESULT hr = Matches(c, subject, m_global, found); FAILED(hr))
             return hr;
         std::wstring out;
         size_t position = 0;
@@ -388,6 +417,7 @@ private:
     bool m_global = false;
     bool m_multiline = false;
     std::unique_ptr<pcre2_code, CodeDeleter> m_code;
+    uint32_t m_groups = 0;  // the pattern's capturing groups
 };
 
 } // namespace
