@@ -3,8 +3,9 @@
 // at most three times the file's size), for a script of 400,000 lines, one of 650,000 shorter
 // ones and one of a single 20 MB line; and what stays of it once a small script replaces the large
 // one (after_small_mib; target: nothing, within a few MiB).
-// The page's long commands as a user gives them, to the text painted again: Mark All of a regular
-// expression (target: linear, 20 MB within a few seconds), the Replace dialog opened with the caret
+// The page's long commands as a user gives them, to the text painted again: Mark All and Replace
+// All of a regular expression (target: linear, 20 MB within a few seconds) and a Find Next of one
+// that reads the whole text, the Replace dialog opened with the caret
 // in a 20 MB word (target: within 100 ms, whatever the text) and Tab and Shift+Tab on every line
 // (target: 400,000 lines within a second each).
 // Keys typed 300 ms apart at the end of a 20 MB script, as the program's loop takes them with its
@@ -18,6 +19,7 @@
 #include "app/VBScriptView.h"
 #include "bench/HeadlessProgram.h"
 #include "bench/ScriptFiles.h"
+#include "platform/base/MessageBox.h"
 
 #include <benchmark/benchmark.h>
 
@@ -216,22 +218,36 @@ BENCHMARK_CAPTURE(Keys, Script20MB, bench::ScriptFile)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(Keys, Script2MB, bench::TenthScriptFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Keys, OneLine20MB, bench::LongLineFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Loads state.range(0) lines that each hold ne+dle once; false, the run skipped, when they do not load.
+bool LoadNeedles(Program& program, benchmark::State& state)
+{
+    const auto file = LinesFile("fln-bench-needles", static_cast<int>(state.range(0)),
+                                [](int i) { return "x = x + " + std::to_string(i) + " ' needle"; });
+    if (program.started && program.scriptTab >= 0 && program.Load(file))
+        return true;
+    state.SkipWithError("the script did not load");
+    return false;
+}
+
+// The find state of this thread set to search down for a regular expression.
+_SEC_FIND_REPLACE_STATE& RegularExpressionSearch(const CString& pattern)
+{
+    auto& find = _SEC_FIND_REPLACE_STATE::ForThisThread();
+    find = {};
+    find.strFind = pattern;
+    find.bRegExp = TRUE;
+    find.bSearchDown = TRUE;
+    return find;
+}
+
 // Mark All of ne+dle over lines that each hold it once.
 void MarkAllOfARegularExpression(benchmark::State& state)
 {
     Program& program = TheProgram();
-    const int lines = static_cast<int>(state.range(0));
-    const auto file = LinesFile("fln-bench-needles", lines, [](int i) { return "x = x + " + std::to_string(i) + " ' needle"; });
-    if (!program.started || program.scriptTab < 0 || !program.Load(file)) {
-        state.SkipWithError("the script did not load");
+    if (!LoadNeedles(program, state))
         return;
-    }
     for (auto _ : state) {
-        auto& find = _SEC_FIND_REPLACE_STATE::ForThisThread();
-        find = {};
-        find.strFind = L"ne+dle";
-        find.bRegExp = TRUE;
-        find.bSearchDown = TRUE;
+        auto& find = RegularExpressionSearch(L"ne+dle");
         int marked = 0;
         state.SetIterationTime(Seconds([&] {
             marked = program.Page().GetEditController()->MarkAll(find);
@@ -241,6 +257,47 @@ void MarkAllOfARegularExpression(benchmark::State& state)
     }
 }
 BENCHMARK(MarkAllOfARegularExpression)->ArgName("lines")->Arg(8000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// Find Next from the first line of a regular expression only the last line holds: one search
+// through the whole text.
+void FindNextOfARegularExpression(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    if (!LoadNeedles(program, state))
+        return;
+    for (auto _ : state) {
+        program.Page().GetEditController()->SetCaretPosition(0, 0, FALSE);
+        auto& find = RegularExpressionSearch(CString(("\\+ " + std::to_string(state.range(0) - 1) + " ' ne+dle").c_str()));
+        state.SetIterationTime(Seconds([&] {
+            program.Page().GetEditController()->FindNext(find);
+            program.Page().UpdateWindow();
+        }));
+        state.counters["found_on_line"] = program.Page().GetEditController()->GetSelectionObject().GetFirst().m_nLine + 1;
+    }
+}
+BENCHMARK(FindNextOfARegularExpression)->ArgName("lines")->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// Replace All of ne+dle by pin over the same lines, its closing box answered at once.
+void ReplaceAllOfARegularExpression(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    if (!LoadNeedles(program, state))
+        return;
+    const MessageBoxHandler before = SetMessageBoxHandler([](const wchar_t*, const wchar_t*, UINT) { return IDOK; });
+    for (auto _ : state) {
+        auto& find = RegularExpressionSearch(L"ne+dle");
+        find.strReplace = L"pin";
+        int replaced = 0;
+        state.SetIterationTime(Seconds([&] {
+            replaced = program.Page().GetEditController()->ReplaceAll(find);
+            program.Page().UpdateWindow();
+        }));
+        state.counters["replaced"] = replaced;
+    }
+    program.Load(SmallScript());
+    SetMessageBoxHandler(before);
+}
+BENCHMARK(ReplaceAllOfARegularExpression)->ArgName("lines")->Arg(8000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // Ctrl+H with the caret in one 20 MB word, the dialog closed again by Esc; the peak memory it adds.
 void ReplaceDialogBesideALongWord(benchmark::State& state)

@@ -2,6 +2,8 @@
 
 #include "platform/sys/WaitSources.h"
 
+#include <utility>
+
 namespace {
 
 bool IsInput(UINT code)
@@ -18,9 +20,10 @@ bool IsRequest(UINT code)
 
 } // namespace
 
-EditBusyRun::~EditBusyRun()
+void EditBusyRun::Finish()
 {
-    for (const MSG& message : m_later) {
+    m_waitCursor.reset();
+    for (const MSG& message : std::exchange(m_later, {})) {
         if (message.message == WM_QUIT)
             ::PostQuitMessage(static_cast<int>(message.wParam));
         else
@@ -30,6 +33,8 @@ EditBusyRun::~EditBusyRun()
 
 bool EditBusyRun::KeepGoing()
 {
+    if (!m_waitCursor)
+        m_waitCursor.emplace();
     // A termination signal arrives through the wait sources, and the program posts its end.
     DispatchReadyWaitSources();
     MSG message;
@@ -46,6 +51,6 @@ bool EditBusyRun::KeepGoing()
         }
         // Other input is dropped: it would act on the text in the middle of its change.
     }
-    m_waitCursor.Restore();
+    m_waitCursor->Restore();
     return !m_ended;
 }

@@ -6,20 +6,27 @@
 
 #include "platform/mfc/WinApp.h"
 
+#include <optional>
 #include <vector>
 
 class EditBusyRun {
 public:
     EditBusyRun() = default;
-    ~EditBusyRun();
+    ~EditBusyRun() { Finish(); }
     EditBusyRun(const EditBusyRun&) = delete;
     EditBusyRun& operator=(const EditBusyRun&) = delete;
 
-    // Handles what came since the last call; false once the run is to end.
+    // Handles what came since the last call; false once the run is to end, and from then on. The
+    // first call starts the run, so that a command done before it asks shows no busy cursor.
     bool KeepGoing();
+    bool Started() const { return m_waitCursor.has_value(); }
+    // Esc or a request ended the run.
+    bool Stopped() const { return m_ended; }
+    // The busy cursor goes and what the run held back is posted again; its going does the same.
+    void Finish();
 
 private:
-    CWaitCursor m_waitCursor;
+    std::optional<CWaitCursor> m_waitCursor;
     std::vector<MSG> m_later; // posted again when the run is over
     bool m_ended = false;
 };

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <optional>
 
 namespace {
 
@@ -274,12 +273,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
     int caretLine = 0, caretOffset = 0; // the end of the last replacement, from caretLine's start
     // A long run shows the busy cursor and lets the windows paint between pieces of its work; Esc,
     // up to the end of the last block's writing, ends it with the text as it was.
-    std::optional<EditBusyRun> busy;
-    auto keepGoing = [&] {
-        if (!busy)
-            busy.emplace();
-        return busy->KeepGoing();
-    };
+    EditBusyRun busy;
     const EditLineWidthLimit limit { m_pEdit->TabSize(), m_pEdit->GetMaxLineLength() };
     bool cancelled = false;
     {
@@ -289,7 +283,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
             m_pEdit->GroupEdits(TRUE);
         int lineShift = 0; // the lines the blocks before added
         for (const EditReplaceAllBlock& block : blocks) {
-            if (&block != &blocks.front() && !keepGoing()) {
+            if (&block != &blocks.front() && !busy.KeepGoing()) {
                 cancelled = true;
                 break;
             }
@@ -308,8 +302,8 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
             const EditReplaceAllText replaced = BuildReplaceAllText(
                 std::wstring_view(chars, std::max(length, copy.GetLength())), own,
                 [&](std::wstring_view matched) { return state.bRegExp ? substitution.For(CString(matched)) : state.strReplace; },
-                limit, keepGoing);
-            if (replaced.cancelled || (busy && !keepGoing())) {
+                limit, [&] { return busy.KeepGoing(); });
+            if (replaced.cancelled || (busy.Started() && !busy.KeepGoing())) {
                 cancelled = true;
                 break;
             }
@@ -329,7 +323,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
             }
         }
         // An Esc pressed while the last block was written still counts.
-        cancelled = cancelled || (busy && !keepGoing());
+        cancelled = cancelled || (busy.Started() && !busy.KeepGoing());
         if (cancelled && grouped) {
             m_pEdit->RevertGroup();
             replacements = 0;
@@ -340,7 +334,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
         if (replacements > 0 && buffer->OffsetToLineCol(buffer->LineColToOffset(caretLine, 0) + caretOffset, line, column))
             SetCaretPosition(line, column, FALSE);
     }
-    busy.reset();
+    busy.Finish();
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     if (cancelled)
         return replacements;
@@ -370,15 +364,10 @@ int SECEditController::MarkAll(_SEC_FIND_REPLACE_STATE& state)
     if (SelectionExists())
         position = state.bSearchDown ? m_sel.GetLast() : m_sel.GetFirst();
     const EditFindRequest request = MakeRequest(state);
-    std::optional<EditBusyRun> busy;
-    bool cancelled = false;
-    const std::vector<EditMatch> matches = buffer->FindAll(0, INT_MAX, request, [&] {
-        if (!busy)
-            busy.emplace();
-        cancelled = !busy->KeepGoing();
-        return !cancelled;
-    });
-    if (cancelled)
+    EditBusyRun busy;
+    const std::vector<EditMatch> matches = buffer->FindAll(0, INT_MAX, request, [&] { return busy.KeepGoing(); });
+    busy.Finish();
+    if (busy.Stopped())
         return 0;
     if (matches.empty()) {
         CString message;

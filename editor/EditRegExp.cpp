@@ -3,7 +3,6 @@
 #include "platform/script/ActiveScript.h"
 #include "platform/script/RegExpObject.h"
 
-#include <algorithm>
 
 BOOL SECEditRegExp::Initialize()
 {
@@ -86,23 +85,12 @@ BOOL SECEditRegExp::Find(const CString& text, int& position, int& length, CStrin
     return TRUE;
 }
 
-void SECEditRegExp::FindAll(const CString& text, std::vector<std::pair<int, int>>& matches)
+void SECEditRegExp::Positions(std::wstring_view text, bool all, std::vector<std::pair<int, int>>& matches)
 {
-    if (GetPattern().IsEmpty())
+    if (!m_regExp.m_lpDispatch || GetPattern().IsEmpty())
         return;
-    m_regExp.SetProperty(DISPID_REGEXP_GLOBAL, VT_BOOL, TRUE);
-    COleDispatchDriver found = Execute(m_regExp, text);
-    m_regExp.SetProperty(DISPID_REGEXP_GLOBAL, VT_BOOL, FALSE);
-    LONG count = 0;
-    found.GetProperty(DISPID_MATCHES_COUNT, VT_I4, &count);
-    matches.reserve(matches.size() + std::max<LONG>(count, 0));
-    for (LONG i = 0; i < count; ++i) {
-        COleDispatchDriver match = Item(found, i);
-        LONG start = 0, length = 0;
-        match.GetProperty(DISPID_MATCH_FIRSTINDEX, VT_I4, &start);
-        match.GetProperty(DISPID_MATCH_LENGTH, VT_I4, &length);
-        matches.emplace_back(start, length);
-    }
+    if (const ComPtr<IRegExpPositions> positions = ComPtr<IDispatch>(m_regExp.m_lpDispatch).As<IRegExpPositions>(IID_IRegExpPositions))
+        positions->Positions(text, all, matches);
 }
 
 BOOL SECEditRegExp::Find(const CString& text, int& position, int& length)

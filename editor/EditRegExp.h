@@ -5,6 +5,7 @@
 
 #include "platform/com/DispatchDriver.h"
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,8 +36,10 @@ public:
     BOOL Find(const CString& text, int& position, int& length, CString& match) override;
     BOOL Find(const CString& text, int& position, int& length) override;
     BOOL Replace(CString& text, const CString& replacement, BOOL all) override;
-    // Every match in text, as (position, length), in one run of the object over the text.
-    void FindAll(const CString& text, std::vector<std::pair<int, int>>& matches);
+    // Appends the first match in text (every match when all) as (position, length), found in one
+    // run of the object over the text with no copy of it and no object per match; an empty or
+    // invalid pattern matches nothing.
+    void Positions(std::wstring_view text, bool all, std::vector<std::pair<int, int>>& matches);
 
 private:
     COleDispatchDriver m_regExp;

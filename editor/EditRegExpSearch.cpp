@@ -21,26 +21,16 @@ bool SECEditRegExpSearch::Compile(const CString& pattern, bool matchCase)
 
 bool SECEditRegExpSearch::Search(const wchar_t* text, int length, int& matchStart, int& matchLength)
 {
-    try {
-        int first = 0, matched = 0;
-        if (!m_regExp.Find(CString(std::wstring_view(text, length)), first, matched))
-            return false;
-        if (first < 0 || first + matched > length)
-            return false;
-        matchStart = first;
-        matchLength = matched;
-        return true;
-    } catch (CException* error) {
-        error->Delete();
+    std::vector<std::pair<int, int>> found;
+    m_regExp.Positions(std::wstring_view(text, length), false, found);
+    if (found.empty() || found.front().first < 0 || found.front().first + found.front().second > length)
         return false;
-    }
+    matchStart = found.front().first;
+    matchLength = found.front().second;
+    return true;
 }
 
 void SECEditRegExpSearch::SearchAll(const wchar_t* text, int length, std::vector<std::pair<int, int>>& matches)
 {
-    try {
-        m_regExp.FindAll(CString(std::wstring_view(text, length)), matches);
-    } catch (CException* error) {
-        error->Delete();
-    }
+    m_regExp.Positions(std::wstring_view(text, length), true, matches);
 }

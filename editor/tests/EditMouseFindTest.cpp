@@ -516,7 +516,9 @@ TEST_F(EditFind, MarkAllBookmarksTheLinesAndF2CyclesThem)
 TEST_F(EditFind, MarkAllMarksEveryLineWithAMatchFromTheCaretRound)
 {
     SECEditRegExpSearch::Install();
-    const wchar_t* text = L"needle\r\nneedle neeedle\r\nx\r\nneedle\r\nneedle";
+    const wchar_t* needles = L"needle\r\nneedle neeedle\r\nx\r\nneedle\r\nneedle";
+    // Characters beyond 16 bits, and a lone surrogate no match may take in.
+    const wchar_t* wide = L"a\U0001F600b\r\n\xD800" L"b\r\n\xDFFF.b\r\nxb";
     struct Case {
         const wchar_t* find;
         bool regExp;
@@ -524,17 +526,22 @@ TEST_F(EditFind, MarkAllMarksEveryLineWithAMatchFromTheCaretRound)
         SECEditLineCol caret;
         std::vector<int> marked;
         int caretLine;
+        const wchar_t* text;
     };
     const Case cases[] = {
-        { L"needle", false, true, { 0, 0 }, { 0, 1, 3, 4 }, 0 },
-        { L"needle", false, true, { 2, 0 }, { 0, 1, 3, 4 }, 3 },
-        { L"needle", false, false, { 0, 0 }, { 0, 1, 3, 4 }, 4 },
-        { L"ne+dle", true, true, { 2, 1 }, { 0, 1, 3, 4 }, 3 },
-        { L"neee+dle", true, true, { 3, 0 }, { 1 }, 1 },
-        { L"ne+dle", true, false, { 2, 0 }, { 0, 1, 3, 4 }, 1 },
+        { L"needle", false, true, { 0, 0 }, { 0, 1, 3, 4 }, 0, needles },
+        { L"needle", false, true, { 2, 0 }, { 0, 1, 3, 4 }, 3, needles },
+        { L"needle", false, false, { 0, 0 }, { 0, 1, 3, 4 }, 4, needles },
+        { L"ne+dle", true, true, { 2, 1 }, { 0, 1, 3, 4 }, 3, needles },
+        { L"neee+dle", true, true, { 3, 0 }, { 1 }, 1, needles },
+        { L"ne+dle", true, false, { 2, 0 }, { 0, 1, 3, 4 }, 1, needles },
+        { L"e$", true, true, { 4, 0 }, { 0, 1, 3, 4 }, 4, needles }, // line ends, the text's end
+        { L"^", true, true, { 2, 1 }, { 0, 1, 2, 3, 4 }, 3, needles }, // empty matches
+        { L"b$", true, false, { 0, 0 }, { 0, 1, 2, 3 }, 3, wide },
+        { L".b", true, true, { 0, 2 }, { 0, 2, 3 }, 2, wide },
     };
     for (const Case& c : cases) {
-        SetText(text);
+        SetText(c.text);
         C().SetCaretPosition(c.caret.m_nLine, c.caret.m_nCol, FALSE);
         auto& state = GetFindState();
         state = {};
@@ -570,6 +577,11 @@ TEST_F(EditFind, MarkAllOfABigTextEndsAtEsc)
     EXPECT_EQ(C().MarkAll(state), 0);
     EXPECT_EQ(m_edit.CountLinesWithFlag(SECEditController::BookmarkFlag), 0);
     EXPECT_EQ(m_messages.texts.size(), said);
+
+    // Left alone it marks every line, through the pieces the text is searched in.
+    EXPECT_EQ(C().MarkAll(state), 60000);
+    EXPECT_EQ(m_edit.CountLinesWithFlag(SECEditController::BookmarkFlag), 60000);
+    EXPECT_TRUE(m_edit.GetLineFlag(59999, SECEditController::BookmarkFlag));
 }
 
 } // namespace

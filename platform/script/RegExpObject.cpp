@@ -7,11 +7,14 @@
 #include "platform/script/VbsErrors.h"
 #include "platform/script/VbsObjects.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
 
 static_assert(sizeof(wchar_t) == sizeof(PCRE2_UCHAR32), "wide text is UTF-32");
+
+const IID IID_IRegExpPositions = {0x3F0C2A71, 0x9B4E, 0x4D6A, {0x8E, 0x15, 0x62, 0xC7, 0x0A, 0xD3, 0x94, 0xB8}};
 
 namespace {
 
@@ -151,7 +154,7 @@ struct CompileContextDeleter {
     void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
 };
 
-class RegExp final : public RuntimeObject {
+class RegExp final : public RuntimeObject, public IRegExpPositions {
 public:
     RegExp() : RuntimeObject(L"IRegExp2")
     {
@@ -175,7 +178,7 @@ public:
             if (HRESULT hr = c.Text(0, subject); FAILED(hr))
                 return hr;
             std::vector<MatchData> found;
-            if (HRESULT hr = Search(c, subject, m_global, found); FAILED(hr))
+            if (HRESULT hr = Matches(c, subject, m_global, found); FAILED(hr))
                 return hr;
             std::vector<VARIANT> matches;
             for (MatchData& m : found)
@@ -188,7 +191,7 @@ public:
             if (HRESULT hr = c.Text(0, subject); FAILED(hr))
                 return hr;
             std::vector<MatchData> found;
-            if (HRESULT hr = Search(c, subject, false, found); FAILED(hr))
+            if (HRESULT hr = Matches(c, subject, false, found); FAILED(hr))
                 return hr;
             c.ReturnBool(!found.empty());
             return S_OK;
@@ -197,7 +200,23 @@ public:
                   {L"sourceString", L"replaceVar"});
     }
 
+    HRESULT QueryInterface(REFIID riid, void** ppv) override { return RuntimeObject::QueryInterface(riid, ppv); }
+    ULONG AddRef() override { return RuntimeObject::AddRef(); }
+    ULONG Release() override { return RuntimeObject::Release(); }
+
+    int Positions(std::wstring_view text, bool all, std::vector<std::pair<int, int>>& found) override
+    {
+        return Search(text, all, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t) {
+            found.emplace_back(static_cast<int>(offset + ovector[0]), static_cast<int>(ovector[1] - ovector[0]));
+        });
+    }
+
 private:
+    void* QueryExtraInterface(REFIID riid) override
+    {
+        return riid == IID_IRegExpPositions ? static_cast<IRegExpPositions*>(this) : RuntimeObject::QueryExtraInterface(riid);
+    }
+
     void AddFlag(const wchar_t* name, DISPID id, bool& flag)
     {
         AddMember(name, id, [this, &flag](Call& c) {
@@ -215,14 +234,16 @@ private:
         });
     }
 
-    HRESULT Compile(Call& c)
+    // 0, or the number of the error the pattern raises.
+    int Compile()
     {
         if (m_code)
-            return S_OK;
+            return 0;
         std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(pcre2_compile_context_create(nullptr));
         pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANY);
         pcre2_set_parens_nest_limit(context.get(), 200);
-        uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY;
+        // Searches run on valid stretches of text only (see Search), so the UTF check is left to them.
+        uint32_t options = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY;
         if (m_ignoreCase)
             options |= PCRE2_CASELESS;
         if (m_multiline)
@@ -232,78 +253,94 @@ private:
         pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(m_pattern.c_str()), m_pattern.size(), options,
                                          &error, &offset, context.get());
         if (!code) {
-            int number = vbs::kRegExpSyntax;
             switch (error) {
-            case PCRE2_ERROR_QUANTIFIER_INVALID: number = 5018; break;
-            case PCRE2_ERROR_MISSING_SQUARE_BRACKET: number = 5019; break;
-            case PCRE2_ERROR_MISSING_CLOSING_PARENTHESIS: number = 5020; break;
-            case PCRE2_ERROR_CLASS_RANGE_ORDER: number = 5021; break;
-            default: break;
+            case PCRE2_ERROR_QUANTIFIER_INVALID: return 5018;
+            case PCRE2_ERROR_MISSING_SQUARE_BRACKET: return 5019;
+            case PCRE2_ERROR_MISSING_CLOSING_PARENTHESIS: return 5020;
+            case PCRE2_ERROR_CLASS_RANGE_ORDER: return 5021;
+            default: return vbs::kRegExpSyntax;
             }
-            return c.Raise(number, vbs::ErrorText(number), vbs::kRuntimeErrorSource);
         }
         m_code.reset(code);
-        // The automaton does not take text with invalid UTF (a lone surrogate): its copy of the
-        // pattern checks the text instead, and such a text is not searched by it.
-        m_automaton.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(m_pattern.c_str()), m_pattern.size(),
-                                        options & ~PCRE2_MATCH_INVALID_UTF, &error, &offset, context.get()));
-        return S_OK;
+        pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &m_groups);
+        return 0;
     }
 
-    // Collects the first match, or every match when all is set.
-    HRESULT Search(Call& c, const std::wstring& subject, bool all, std::vector<MatchData>& found)
+    // Calls found(offset, ovector, pairs) for the first match, or every match when all is set, the
+    // ovector counting from offset in subject. A code unit no UTF-32 text holds (a lone surrogate)
+    // is a barrier no match crosses and no line end: the stretches between such units are searched
+    // as texts of their own, each checked once, so that a global search stays linear in the
+    // subject (the engine's own check would read the rest of it at every match). 0, or the number
+    // of the error that ended the search.
+    template<typename Found>
+    int Search(std::wstring_view subject, bool all, Found found)
     {
-        if (HRESULT hr = Compile(c); FAILED(hr))
-            return hr;
+        if (int error = Compile())
+            return error;
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
             pcre2_match_data_create_from_pattern(m_code.get(), nullptr));
         std::unique_ptr<pcre2_match_context, MatchContextDeleter> context(pcre2_match_context_create(nullptr));
         pcre2_set_match_limit(context.get(), 5'000'000);
         pcre2_set_depth_limit(context.get(), 10'000);
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> automatonData(pcre2_match_data_create(1, nullptr));
-        std::vector<int> workspace(4096);
-        auto subjectText = reinterpret_cast<PCRE2_SPTR>(subject.c_str());
-        PCRE2_SIZE start = 0;
-        // A long subject is searched from many places, each up to the match limit: the script's
-        // stop is honoured between them.
-        while (start <= subject.size() && !RunningScriptStopRequested()) {
-            pcre2_match_data* matched = data.get();
-            int rc = pcre2_match(m_code.get(), subjectText, subject.size(), start, 0, matched, context.get());
-            if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT) {
-                // Backtracking would take exponential time here ("(a+)+$" on many a's): the
-                // automaton tries every way at once, in time bounded by the subject's length, and
-                // gives the longest match at the first place one starts (without groups).
-                matched = automatonData.get();
-                rc = !m_automaton ? PCRE2_ERROR_DFA_UITEM
-                                  : pcre2_dfa_match(m_automaton.get(), subjectText, subject.size(), start, 0, matched,
-                                                    context.get(), workspace.data(), workspace.size());
-                if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)  // back-references, or a text with a lone surrogate
-                    return c.Raise(vbs::kOutOfStackSpace, vbs::ErrorText(vbs::kOutOfStackSpace), vbs::kRuntimeErrorSource);
+        std::vector<int> workspace;
+        const auto invalid = [](wchar_t unit) {
+            const auto value = static_cast<uint32_t>(unit);
+            return (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF;
+        };
+        for (size_t from = 0; from <= subject.size();) {
+            const size_t to = std::find_if(subject.begin() + from, subject.end(), invalid) - subject.begin();
+            const auto text = reinterpret_cast<PCRE2_SPTR>(subject.data() + from);
+            const PCRE2_SIZE length = to - from;
+            const uint32_t options = PCRE2_NO_UTF_CHECK | (from > 0 ? PCRE2_NOTBOL : 0) | (to < subject.size() ? PCRE2_NOTEOL : 0);
+            // A long subject is searched from many places, each up to the match limit: the script's
+            // stop is honoured between them.
+            for (PCRE2_SIZE start = 0; start <= length;) {
+                if (RunningScriptStopRequested())
+                    return 0;
+                pcre2_match_data* matched = data.get();
+                int rc = pcre2_match(m_code.get(), text, length, start, options, matched, context.get());
+                if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT) {
+                    // Backtracking would take exponential time here ("(a+)+$" on many a's): the
+                    // automaton tries every way at once, in time bounded by the subject's length,
+                    // and gives the longest match at the first place one starts (without groups).
+                    matched = automatonData.get();
+                    workspace.resize(4096);
+                    rc = pcre2_dfa_match(m_code.get(), text, length, start, options, matched, context.get(),
+                                         workspace.data(), workspace.size());
+                    if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)  // back-references
+                        return vbs::kOutOfStackSpace;
+                }
+                if (rc < 0)
+                    break;
+                const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matched);
+                found(from, ovector, matched == data.get() ? pcre2_get_ovector_count(matched) : 1);
+                if (!all)
+                    return 0;
+                start = ovector[1] > ovector[0] ? ovector[1] : ovector[1] + 1;  // an empty match moves on by one
             }
-            if (rc == PCRE2_ERROR_NOMATCH)
-                break;
-            if (rc < 0)
-                break;
-            PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matched);
-            uint32_t pairs = matched == data.get() ? pcre2_get_ovector_count(matched) : 1;
+            from = to + 1;
+        }
+        return 0;
+    }
+
+    // The first match, or every match when all is set, with their groups, as scripts see them;
+    // FAILED after raising the error that ended the search.
+    HRESULT Matches(Call& c, const std::wstring& subject, bool all, std::vector<MatchData>& found)
+    {
+        const int error = Search(subject, all, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
             MatchData m;
-            m.firstIndex = static_cast<LONG>(ovector[0]);
-            m.value = subject.substr(ovector[0], ovector[1] - ovector[0]);
-            uint32_t groups = 0;
-            pcre2_pattern_info(m_code.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
-            for (uint32_t g = 1; g <= groups; ++g) {
+            m.firstIndex = static_cast<LONG>(offset + ovector[0]);
+            m.value = subject.substr(offset + ovector[0], ovector[1] - ovector[0]);
+            for (uint32_t g = 1; g <= m_groups; ++g) {
                 if (g < pairs && ovector[2 * g] != PCRE2_UNSET)
-                    m.groups.emplace_back(subject.substr(ovector[2 * g], ovector[2 * g + 1] - ovector[2 * g]));
+                    m.groups.emplace_back(subject.substr(offset + ovector[2 * g], ovector[2 * g + 1] - ovector[2 * g]));
                 else
                     m.groups.emplace_back(std::nullopt);
             }
-            PCRE2_SIZE end = ovector[1];
             found.push_back(std::move(m));
-            if (!all)
-                break;
-            start = end > ovector[0] ? end : end + 1;  // an empty match moves on by one
-        }
-        return S_OK;
+        });
+        return error ? c.Raise(error, vbs::ErrorText(error), vbs::kRuntimeErrorSource) : S_OK;
     }
 
     // $& the match, $` before it, $' after it, $n and $nn groups, $$ a dollar.
@@ -361,7 +398,7 @@ private:
         if (HRESULT hr = c.Text(1, replacement); FAILED(hr))
             return hr;
         std::vector<MatchData> found;
-        if (HRESULT hr = Search(c, subject, m_global, found); FAILED(hr))
+        if (HRESULT hr = Matches(c, subject, m_global, found); FAILED(hr))
             return hr;
         std::wstring out;
         size_t position = 0;
@@ -380,7 +417,7 @@ private:
     bool m_global = false;
     bool m_multiline = false;
     std::unique_ptr<pcre2_code, CodeDeleter> m_code;
-    std::unique_ptr<pcre2_code, CodeDeleter> m_automaton;  // the same pattern, for the automaton
+    uint32_t m_groups = 0;  // the pattern's capturing groups
 };
 
 } // namespace

@@ -148,6 +148,34 @@ TEST(RegExp, AnInvalidPatternRaisesAnErrorTheCallerCanCatch)
     EXPECT_EQ(re.Execute(L"abc").size(), 1u);  // still usable
 }
 
+// A code unit no UTF-32 text holds (a lone surrogate) is a barrier: matches on either side keep
+// their places in the whole text, none crosses it, and it is neither a line end nor a word.
+TEST(RegExp, ALoneSurrogateIsABarrierNoMatchCrosses)
+{
+    RegExpDriver re;
+    struct Case {
+        const wchar_t* pattern;
+        std::wstring text;
+        std::vector<std::pair<LONG, LONG>> matches;  // position, length
+    };
+    const Case cases[] = {
+        {L"b+", L"abb\xD800" L"bba", {{1, 2}, {4, 2}}},
+        {L"a.b", L"a\xD800" L"b a-b", {{4, 3}}},
+        {L"^x|x$", L"\xD800x\xDFFFx", {{3, 1}}},
+        {L"^x", L"\xD800\r\nx", {{3, 1}}},
+        {L"\\bword\\b", L"\xD800word\xDFFFwords", {{1, 4}}},
+        {L"x*", L"a\xD800", {{0, 0}, {1, 0}, {2, 0}}},
+        {L"\u00e9+", std::wstring(L"\xDC00") + static_cast<wchar_t>(0x110000) + L"\u00e9\u00e9", {{2, 2}}},
+    };
+    for (const Case& c : cases) {
+        re.SetPattern(c.pattern);
+        std::vector<std::pair<LONG, LONG>> found;
+        for (const Found& f : re.Execute(c.text.c_str(), true))
+            found.emplace_back(f.position, f.length);
+        EXPECT_EQ(found, c.matches) << CString(c.pattern).ToUtf8();
+    }
+}
+
 // Patterns that backtrack without end on a text still give their answer; one the automaton cannot
 // run (a back-reference) ends with an error the caller can catch, never with the stack exhausted.
 TEST(RegExp, CatastrophicPatternsEndWithAResultOrACatchableError)
@@ -157,6 +185,8 @@ TEST(RegExp, CatastrophicPatternsEndWithAResultOrACatchableError)
     re.SetPattern(L"(a+)+$");
     EXPECT_TRUE(re.Execute((as + L"!").c_str()).empty());
     EXPECT_EQ(re.Replace((as + L"!").c_str(), L"-", true), CString((as + L"!").c_str()));
+    // The automaton takes over on a text with a barrier in it too.
+    EXPECT_TRUE(re.Execute((as + L"!\xD800" + as + L"!").c_str(), true).empty());
     re.SetPattern(L"(x+x+)+(y|!$)");
     const std::vector<Found> found = re.Execute((L"zz" + xs + L"!").c_str());
     ASSERT_EQ(found.size(), 1u);
