@@ -394,6 +394,42 @@ CheckRows Array( _
     "MonthName(, True)", "error 5 Invalid procedure call or argument: 'MonthName'", "Weekday(, 1)", "error 5 Invalid procedure call or argument: 'Weekday'", _
     "Year(, )", "error 450 Wrong number of arguments or invalid property assignment: 'Year'")
 
+' The rest of the library at the edges: Empty reads as 0, "" or the date 0 (12/30/1899, a
+' Saturday); a text that is no number is a Type mismatch; a character code past its range, a
+' comparison mode past 2 and the logarithm of no positive number are invalid.
+CheckRows Array( _
+    "Cos(Empty)", "Double 1", "Sin(""0"")", "Double 0", "Tan(Empty)", "Double 0", "Exp(Empty)", "Double 1", _
+    "Cos(""x"")", "error 13 Type mismatch: 'Cos'", "Sin(""x"")", "error 13 Type mismatch: 'Sin'", _
+    "Tan(""x"")", "error 13 Type mismatch: 'Tan'", "Exp(""x"")", "error 13 Type mismatch: 'Exp'", _
+    "Log(-1)", "error 5 Invalid procedure call or argument: 'Log'", "Sqr(Empty)", "Double 0", _
+    "Int(Empty)", "Integer 0", "Fix(Empty)", "Integer 0", "Int(-2.5)", "Double -3", "Fix(-2.5)", "Double -2", _
+    "Oct(Empty)", "String 0", "Oct(8)", "String 10", "Oct(""x"")", "error 13 Type mismatch: 'Oct'", _
+    "Hex("""")", "error 13 Type mismatch: 'Hex'", "Hex(-2147483648)", "String 80000000", _
+    "Chr(256)", "error 5 Invalid procedure call or argument: 'Chr'", "ChrB(256)", "error 5 Invalid procedure call or argument: 'ChrB'", _
+    "AscB("""")", "error 5 Invalid procedure call or argument: 'AscB'", "Asc("""")", "error 5 Invalid procedure call or argument: 'Asc'", _
+    "StrComp(""a"", ""b"", 3)", "error 5 Invalid procedure call or argument: 'StrComp'", _
+    "InStr(1, ""abc"", ""b"", 3)", "error 5 Invalid procedure call or argument: 'InStr'", _
+    "LTrim(Empty)", "String ", "RTrim(12)", "String 12", "Trim("" a "")", "String a", "LCase(123)", "String 123", _
+    "Space(Empty)", "String ", "StrReverse(Empty)", "String ", "Mid(Empty, 1)", "String ", "Right(Empty, 1)", "String ", _
+    "String(3, ""abc"")", "String aaa", "Replace(""abc"", """", ""x"")", "String abc", "Replace("""", ""a"", ""b"")", "String ", _
+    "Filter(Array(""ab"", ""c""), ""a"", False)", "array 0 c", "Filter(Array(), ""a"")", "array -1 ", _
+    "Join(Array(), "","")", "String ", _
+    "Year(Empty)", "Integer 1899", "Month(Empty)", "Integer 12", "Hour(Empty)", "Integer 0", "Weekday(Empty)", "Integer 7", _
+    "Hour(1.75)", "Integer 18", "Minute(""x"")", "error 13 Type mismatch: 'Minute'", "Month(""x"")", "error 13 Type mismatch: 'Month'", _
+    "Second(""x"")", "error 13 Type mismatch: 'Second'", "Year(""x"")", "error 13 Type mismatch: 'Year'", _
+    "WeekdayName(7)", "String Saturday", "WeekdayName(8)", "error 5 Invalid procedure call or argument: 'WeekdayName'", _
+    "MonthName(1, True)", "String Jan", "DateSerial(2000, 2, 30)", "Date 3/1/2000", "DateSerial(99, 1, 1)", "Date 1/1/1999", _
+    "DateAdd(""m"", 1, #1/31/2000#)", "Date 2/29/2000", "DateDiff(""yyyy"", #12/31/1999#, #1/1/2000#)", "Long 1", _
+    "DateDiff(""s"", #1/1/1900#, #1/1/2000#)", "error 6 Overflow: 'DateDiff'", _
+    "DatePart(""q"", #5/1/2000#)", "Integer 2", _
+    "FormatPercent(0.5)", "String 50.00%", "FormatPercent(""x"")", "error 13 Type mismatch: 'FormatPercent'", _
+    "FormatCurrency(1, -2)", "error 5 Invalid procedure call or argument: 'FormatCurrency'", _
+    "GetRef(""noSuchProcedure"")", "error 5 Invalid procedure call or argument: 'GetRef'", _
+    "CreateObject(""No.Such.Class"")", "error 429 ActiveX component can't create object: 'No.Such.Class'", _
+    "CDbl(Null)", "error 94 Invalid use of Null: 'CDbl'", "CByte(Null)", "error 94 Invalid use of Null: 'CByte'", _
+    "Int(Null)", "Null ", "Mid(""abc"", 2, )", "String bc", _
+    "ScriptEngineMajorVersion(1)", "error 450 Wrong number of arguments or invalid property assignment: 'ScriptEngineMajorVersion'")
+
 ' IsNumeric never fails: an object is judged by its default value, one without any is no number.
 CheckRows Array( _
     "IsNumeric(withDefault)", "Boolean True", "IsNumeric(plain)", "Boolean False", _
