@@ -2135,26 +2135,36 @@ TEST_F(ProgramX11, AnErrorInsideExecuteTextIsShownAtTheExecuteStatement)
     }
 }
 
-// A mistyped procedure's name, called with no arguments as "Call name()" or alone on its line
-// (without Option Explicit), stops the script there: the error box shows a Type mismatch naming it
-// at its line, and the script's next statement does not run.
-TEST_F(ProgramX11, AMistypedProceduresNameStopsTheScriptWithATypeMismatch)
+// A statement that raises stops the script at its line, and the error box shows the error's text:
+// a mistyped procedure's name, called with no arguments as "Call name()" or alone on its line
+// (without Option Explicit), is a Type mismatch naming it; a built-in's own error names the built-in.
+// The script's next statement does not run.
+TEST_F(ProgramX11, AStatementThatRaisesStopsTheScriptWithItsNamedError)
 {
     FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
+    struct Case {
+        std::string statement;
+        std::wstring error;
+    };
+    const Case cases[] = {
+        { "Call noSuchSub()", L"Error: 13 'Type mismatch: 'noSuchSub''" },
+        { "noSuchSub", L"Error: 13 'Type mismatch: 'noSuchSub''" },
+        { "x = Mid(\"abc\", 0)", L"Error: 5 'Invalid procedure call or argument: 'Mid''" },
+    };
     ScriptPagePlaces places;
     ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
     ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
-    for (const std::string form : { "Call noSuchSub()", "noSuchSub" }) {
-        SCOPED_TRACE(form);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
         ASSERT_TRUE(ClickAt(places.scriptTab));
         ASSERT_TRUE(ClickAt(places.editor));
         ASSERT_EQ(Xdotool("key ctrl+a Delete"), 0);
-        ASSERT_NO_FATAL_FAILURE(TypeScript(places, { "x = 1", form, "MsgBox x" }));
+        ASSERT_NO_FATAL_FAILURE(TypeScript(places, { "x = 1", c.statement, "MsgBox x" }));
         ASSERT_TRUE(ClickAt(places.run));
         std::optional<Window> box;
         ASSERT_TRUE(WaitFor([&] { return (box = ProgramWindow(m_x, 0, "Formulon")).has_value(); })) << "no box: " << Picture();
-        EXPECT_TRUE(WaitFor([&] { return BoxShowsLine(*box, L"Line: 2") && BoxShowsLine(*box, L"Error: 13 'Type mismatch: 'noSuchSub''"); }))
-            << "the box shows no Type mismatch at line 2: " << WriteServerScreenshot(m_x, "formulon-mistyped-call", 1280, 1024);
+        EXPECT_TRUE(WaitFor([&] { return BoxShowsLine(*box, L"Line: 2") && BoxShowsLine(*box, c.error); }))
+            << "the box shows no such error at line 2: " << WriteServerScreenshot(m_x, "formulon-statement-error", 1280, 1024);
         ASSERT_EQ(Xdotool("key Return"), 0);
         ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "Enter answers the box";
     }

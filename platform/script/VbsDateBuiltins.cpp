@@ -257,7 +257,10 @@ Var DateDiff(Interpreter&, const Args& a)
         result = seconds(d2) - seconds(d1);
     else
         Throw(kInvalidProcedureCall);
-    return Var::Whole(result);
+    // A count is a Long, whatever its size: seconds over some 68 years overflow it.
+    if (result < -2147483648.0 || result > 2147483647.0)
+        Throw(kOverflow);
+    return Var::Long(static_cast<LONG>(result));
 }
 
 Var DatePart(Interpreter&, const Args& a)

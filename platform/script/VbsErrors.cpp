@@ -142,6 +142,13 @@ void Throw(int number, std::wstring description)
     throw ScriptError{number, std::move(description), kRuntimeErrorSource};
 }
 
+void NameBuiltin(ScriptError& error, std::wstring_view name)
+{
+    if (error.keepsDescription || error.compile || error.source != kRuntimeErrorSource || error.description != ErrorText(error.number))
+        return;
+    error.description.append(L": '").append(name).append(L"'");
+}
+
 namespace {
 
 constexpr HRESULT Code(DWORD bits) { return static_cast<HRESULT>(bits); }
@@ -240,6 +247,7 @@ ScriptError ErrorFromObject(HRESULT hr, EXCEPINFO& info)
     if (info.pfnDeferredFillIn)
         info.pfnDeferredFillIn(&info);
     // An exception that names neither a code nor a number is still an error.
+    e.keepsDescription = true;
     e.scode = info.scode;
     e.number = info.scode ? LanguageErrorNumber(info.scode) : info.wCode ? int(info.wCode) : int(kExceptionOccurred);
     std::wstring_view description = BstrView(info.bstrDescription);

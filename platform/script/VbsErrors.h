@@ -6,6 +6,7 @@
 #include "platform/com/OleTypes.h"
 
 #include <string>
+#include <string_view>
 
 namespace vbs {
 
@@ -120,6 +121,7 @@ struct ScriptError {
     int column = -1;  // 0-based
     bool inRunTimeText = false;  // the line is one of text given to Eval, Execute or ExecuteGlobal
     bool compile = false;
+    bool keepsDescription = false;  // it left script code or came in an object's exception record
     bool endsRun = false;  // the system ran out of memory: On Error Resume Next does not go on
     HRESULT scode = 0;
     std::wstring helpFile;
@@ -133,6 +135,12 @@ int LanguageErrorNumber(HRESULT hr);
 // The error an object's failed call gives: hr, or with DISP_E_EXCEPTION the record the object
 // filled (which is cleared). Its number is LanguageErrorNumber of the object's code.
 ScriptError ErrorFromObject(HRESULT hr, EXCEPINFO& info);
+
+// Gives an error the runtime raised from inside a built-in function the function's name, as the
+// language reports it ("Type mismatch: 'LBound'"). Errors of script code the function ran (Eval's
+// text, a class's default property), an object's exception records and compile errors keep their
+// text, as does any error whose text is not the number's own.
+void NameBuiltin(ScriptError& error, std::wstring_view name);
 
 // Thrown for a runtime error numbered number with its standard text.
 [[noreturn]] void Throw(int number);

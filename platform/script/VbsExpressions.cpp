@@ -236,7 +236,12 @@ Var Interpreter::CallBuiltin(const Expr& e)
     std::vector<const VARIANT*> values(e.args.size());
     for (size_t i = 0; i < e.args.size(); ++i)
         values[i] = &EvalRef(*e.args[i], temps[i]);
-    return b.fn(*this, Args{values});
+    try {
+        return b.fn(*this, Args{values});
+    } catch (ScriptError& error) {
+        NameBuiltin(error, e.name);
+        throw;
+    }
 }
 
 IDispatch* Interpreter::ObjectOf(const Expr& objectExpr, Var& temp)

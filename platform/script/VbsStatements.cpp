@@ -230,7 +230,7 @@ Var Interpreter::Evaluate(Unit& unit, ClassInstance* me)
 
 // The value of the expression that is the frame's code.
 Var Interpreter::EvalFrame(Frame& frame)
-{
+try {
     Frame* outer = std::exchange(m_frame, &frame);
     struct Restore {
         Interpreter& self;
@@ -248,6 +248,9 @@ Var Interpreter::EvalFrame(Frame& frame)
         return copy;
     }
     return value;
+} catch (ScriptError& e) {
+    e.keepsDescription = true;
+    throw;
 }
 
 Var Interpreter::CallProcedure(Procedure& proc, ClassInstance* me, std::vector<ArgValue>& args, bool wantResult)
@@ -281,7 +284,7 @@ Var Interpreter::CallProcedure(Procedure& proc, ClassInstance* me, std::vector<A
 
 // Runs the statements of the frame's code, as one call deeper.
 void Interpreter::ExecFrame(Frame& frame)
-{
+try {
     if (m_depth == 0) {
         m_stackBase = FrameAddress();
         m_stackBudget = StackBudget(m_stackBase);
@@ -301,6 +304,9 @@ void Interpreter::ExecFrame(Frame& frame)
         }
     } restore{*this, outer};
     ExecBlock(frame.proc->body);
+} catch (ScriptError& e) {
+    e.keepsDescription = true;
+    throw;
 }
 
 Interpreter::Flow Interpreter::ExecBlock(const Block& block)
