@@ -157,7 +157,7 @@ int CIniFile::ReadFile(CString path)
     m_bModified = false;
     SetFileName(path);
     m_sections.clear();
-    auto sections = ReadPrivateProfileSections(m_strPath);
+    auto sections = ReadPrivateProfileSections(m_strPath, &m_bPastBounds);
     if (!sections)
         return 0;
     int lastCount = 0;
