@@ -161,6 +161,7 @@ int CIniFile::ReadFile(CString path)
     if (!sections)
         return 0;
     int lastCount = 0;
+    m_sections.reserve(sections->size());
     for (PrivateProfileSection& read : *sections) {
         Section& section = m_sections.emplace_back(Section { CString(std::move(read.name)), {}, {} });
         lastCount = 0;
