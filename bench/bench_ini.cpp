@@ -145,7 +145,8 @@ void SaveProfileIntoBigRegistry(benchmark::State& state)
 
 } // namespace
 
-// Sections of one key (about 60,000 of them) and of 100 keys.
+// Sections of one key (about 47,000 of them) and of 100 keys: either is past the counts an INI file
+// may hold (4,096 sections, 65,536 lines), where the reader stops.
 BENCHMARK(LoadIni)->Name("BM_IniLoad1MB/keysPerSection")->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadHugeFormulaFile)->Name("BM_IniLoad4MBFormula")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadHugeFormulaBytes)->Name("BM_ProfileSectionsOfHugeFormula/MB")->Arg(60)->Arg(600)->Unit(benchmark::kMillisecond)->UseRealTime();

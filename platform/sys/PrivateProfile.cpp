@@ -594,7 +594,7 @@ std::vector<PrivateProfileSection> PrivateProfileSectionsOfBytes(std::string_vie
 {
     std::vector<PrivateProfileSection> sections;
     bool past = false;
-    size_t entries = 0;
+    size_t headers = 0, entries = 0;
     bool skipping = false;  // the lines of a section left out
     CutLines lines(bytes);
     while (auto line = lines.Next()) {
@@ -604,7 +604,7 @@ std::vector<PrivateProfileSection> PrivateProfileSectionsOfBytes(std::string_vie
         const bool header = name || (text.starts_with(L'[') && text.size() > kMaxProfileNameChars);
         const auto entry = header ? std::nullopt : EntryOf(*line);
         if (!header && (!entry || sections.empty())) continue;
-        if (++entries > kMaxProfileEntries) {
+        if (header ? ++headers > kMaxProfileSections : ++entries > kMaxProfileEntries) {
             past = true;
             break;
         }

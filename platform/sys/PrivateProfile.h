@@ -90,11 +90,12 @@ inline constexpr size_t kLongestProfileLine = 8192;
 
 // What one INI file may cost: a file past these bounds (a hostile or broken one) is damaged. A file
 // holds at most kMaxProfileFileBytes, section and key names of at most kMaxProfileNameChars
-// characters and kMaxProfileEntries sections and entry lines together; a value is cut with its line
-// (kLongestProfileLine). The program's own files stay far below each.
+// characters, kMaxProfileSections sections and kMaxProfileEntries entry lines; a value is cut with
+// its line (kLongestProfileLine). The program's own files stay far below each.
 inline constexpr long long kMaxProfileFileBytes = 4ll << 20;
 inline constexpr size_t kMaxProfileNameChars = 1024;
-inline constexpr size_t kMaxProfileEntries = 131072;
+inline constexpr size_t kMaxProfileSections = 4096;
+inline constexpr size_t kMaxProfileEntries = 65536;
 
 // Every section of the file in file order (a name that occurs twice gives two sections), read in
 // one pass over the file, each line cut to kLongestProfileLine. Nothing, with the reason as the

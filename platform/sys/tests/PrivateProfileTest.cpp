@@ -260,8 +260,9 @@ TEST_F(PrivateProfileTest, TheWholeFileReaderCutsEachLineAtTheLongestLine)
 TEST_F(PrivateProfileTest, TheWholeFileReaderKeepsToTheBoundsAndSaysWhenAFileIsPastThem)
 {
     const std::string longName(kMaxProfileNameChars + 1, 'n');
-    std::string manyKeys = "[S]\n";
+    std::string manyKeys = "[S]\n", manySections;
     for (size_t i = 0; i < kMaxProfileEntries + 10; ++i) manyKeys += "k=1\n";
+    for (size_t i = 0; i < kMaxProfileSections + 10; ++i) manySections += "[S]\n";
     struct Case {
         const char* what;
         std::string bytes;
@@ -275,6 +276,7 @@ TEST_F(PrivateProfileTest, TheWholeFileReaderKeepsToTheBoundsAndSaysWhenAFileIsP
         { "a section name too long to keep its \"]\"", "[A]\na=1\n[" + std::string(kLongestProfileLine * 2, 's') + "]\nx=1\n[B]\n", true, { L"A", L"B" } },
         { "a key name too long", "[A]\n" + longName + "=1\na=1\n", true, { L"A" } },
         { "too many entries", manyKeys + "[Late]\n", true, { L"S" } },
+        { "too many sections", manySections, true, std::vector<std::wstring>(kMaxProfileSections, L"S") },
         { "a file too large", "[A]\na=" + std::string(kMaxProfileFileBytes, 'x') + "\n", true, {} },
     };
     for (const Case& c : cases) {
@@ -290,7 +292,7 @@ TEST_F(PrivateProfileTest, TheWholeFileReaderKeepsToTheBoundsAndSaysWhenAFileIsP
             EXPECT_EQ(read->front().lines.back(), L"a=1") << "a line after the one left out";
         }
         if (c.names == std::vector<std::wstring> { L"S" }) {
-            EXPECT_EQ(read->front().lines.size(), kMaxProfileEntries - 1);
+            EXPECT_EQ(read->front().lines.size(), kMaxProfileEntries);
         }
     }
     // The file too large: the reason is told, and writes leave it as it was.
