@@ -157,10 +157,11 @@ int CIniFile::ReadFile(CString path)
     m_bModified = false;
     SetFileName(path);
     m_sections.clear();
-    auto sections = ReadPrivateProfileSections(m_strPath);
+    auto sections = ReadPrivateProfileSections(m_strPath, &m_bPastBounds);
     if (!sections)
         return 0;
     int lastCount = 0;
+    m_sections.reserve(sections->size());
     for (PrivateProfileSection& read : *sections) {
         Section& section = m_sections.emplace_back(Section { CString(std::move(read.name)), {}, {} });
         lastCount = 0;

@@ -49,6 +49,8 @@ public:
     static CString EscapeBackslash(CString text);
 
     bool IsModified() const { return m_bModified; }
+    // Whether the file last read was past what an INI file may hold (it was read within the bounds).
+    bool IsPastBounds() const { return m_bPastBounds; }
     const std::vector<Section>& GetSections() const { return m_sections; }
 
 private:
@@ -56,6 +58,7 @@ private:
     static CString StoredForm(const CString& path, const CString& previous);
 
     bool m_bModified = false;
+    bool m_bPastBounds = false;
     CString m_strPath;
     std::vector<Section> m_sections;
 };

@@ -15,12 +15,14 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/speech/VoiceText.h"
+#include "platform/sys/AtomicFile.h"
 #include "platform/sys/Folders.h"
 #include "platform/sys/Registry.h"
 #include "platform/user/ResourceHandles.h"
 #include "res/Formulon.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -365,6 +367,17 @@ void CMainFrame::NoteRecoveredScripts()
     m_loadProblems.push_back(note);
 }
 
+namespace {
+
+// What the start-up box says of a settings file found damaged, naming the copy the next save makes.
+CString DamagedSettingsNote(const std::string& path)
+{
+    return CString(path.c_str()) + L" could not be read whole: it is damaged or too large for a settings file. What could be read is kept;"
+        L" the next save moves the file aside as " + CString(DamagedCopyName(path).c_str()) + L" and saves the settings afresh.";
+}
+
+} // namespace
+
 void CMainFrame::LoadSettings()
 {
     CFlnApp* app = GetFlnApp();
@@ -373,9 +386,7 @@ void CMainFrame::LoadSettings()
     m_settings = FrameSettings::Load(*app);
     if (!app->m_pszRegistryKey.IsEmpty())
         if (const std::string damaged = TakeRegistryDamageReport(); !damaged.empty())
-            m_loadProblems.push_back(CString(damaged.c_str())
-                + L" could not be read whole: it is damaged or too large for a settings file. What could be read is kept;"
-                  L" the next save moves the file aside as " + CString(damaged.c_str()) + L".damaged and saves the settings afresh.");
+            m_loadProblems.push_back(DamagedSettingsNote(damaged));
     if (m_settings.placement) {
         // Closed while minimised, the window opens as it stood before: a start must show it.
         WINDOWPLACEMENT placement = *m_settings.placement;
@@ -399,7 +410,11 @@ void CMainFrame::LoadSettings()
         view->m_bLoadingContent = false;
         std::vector<CString> problems, cut;
         const BOOL loaded = CFormulaPageFile::Load(*view, LastContentPath(), &problems, &cut);
-        NoteFormulaPageLoad(LastContentPath(), loaded, problems, cut, true);
+        m_lastContentDamaged = view->m_iniParam.IsPastBounds();
+        if (m_lastContentDamaged)
+            m_loadProblems.push_back(DamagedSettingsNote(LastContentPath().ToUtf8()));
+        if (loaded || !m_lastContentDamaged) // a file too large to be read is told of as damaged
+            NoteFormulaPageLoad(LastContentPath(), loaded, problems, cut, true);
     }
     if (auto* calendar = dynamic_cast<CDlgCalendarView*>(app->GetCalendarView())) {
         calendar->SetInputFont(m_settings.inputCalendarHeight);
@@ -474,6 +489,13 @@ CString CMainFrame::SaveSettings()
     const std::optional<FormulaPageContent> formula = view ? std::optional(CFormulaPageFile::ContentOf(*view)) : std::nullopt;
     const std::optional<DatePageContent> date = calendar ? std::optional(CDateFile::ContentOf(*calendar)) : std::nullopt;
     const CString path = LastContentPath();
+    if (m_lastContentDamaged && (formula || date)) {
+        if (!MoveDamagedFileAside(path.ToUtf8()) && errno != ENOENT) {
+            SetLastError(ErrnoToSystemError(errno));
+            return failures + (failures.IsEmpty() ? L"" : L"\n") + WriteFailureText(path);
+        }
+        m_lastContentDamaged = false;
+    }
     if ((formula || date) && !SaveLastContent(path, formula ? &*formula : nullptr, date ? &*date : nullptr))
         failures += (failures.IsEmpty() ? L"" : L"\n") + WriteFailureText(path);
     return failures;

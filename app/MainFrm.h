@@ -131,5 +131,7 @@ private:
     std::vector<CString> m_loadProblems;
     // What the loads at start-up cut, for the status bar once the window shows.
     CString m_loadStatusNote;
+    // The last-content file was past what a settings file may hold: the next save moves it aside.
+    bool m_lastContentDamaged = false;
     bool m_bEndingOnRequest = false; // failures are told on the standard error, nobody is asked
 };

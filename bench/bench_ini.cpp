@@ -3,10 +3,10 @@
 //   each file is read once per load, so the target is well under a second (about 100 ms).
 // - Saving the main frame's seven profile values into a 1 MB registry, as the close does: the
 //   file is written once per save, so the target is one replacement of the file (tens of ms).
-// - One formula of 60 MB (a parameter file just under the 64 MiB read limit) loaded into the INI
-//   mirror as a start does, and the section reader over 60 MB and 600 MB of such bytes: each line
-//   is cut to 8,192 characters as it is read, so the time is one pass over the bytes (well under a
-//   second for 60 MB) and the peak heap (peak_MB) the file's bytes and little more.
+// - One formula of 4 MB (a parameter file just under the 4 MiB an INI file may hold) loaded into the
+//   INI mirror as a start does, and the section reader over 60 MB and 600 MB of such bytes: each
+//   line is cut to 8,192 characters as it is read, so the time is one pass over the bytes (well
+//   under a second for 60 MB) and the peak heap (peak_MB) the file's bytes and little more.
 
 #include "app/FrameSettings.h"
 #include "app/IniFile.h"
@@ -91,7 +91,7 @@ std::string HugeFormulaFile(size_t megabytes)
 void LoadHugeFormulaFile(benchmark::State& state)
 {
     BenchFolder folder;
-    const std::string path = folder.Write("huge.fm", HugeFormulaFile(60));
+    const std::string path = folder.Write("huge.fm", HugeFormulaFile(4));
     size_t peak = 0;
     for (auto _ : state) {
         const size_t before = bench::StartHeapPeak();
@@ -145,9 +145,10 @@ void SaveProfileIntoBigRegistry(benchmark::State& state)
 
 } // namespace
 
-// Sections of one key (about 60,000 of them) and of 100 keys.
+// Sections of one key (about 47,000 of them) and of 100 keys: either is past the counts an INI file
+// may hold (4,096 sections, 65,536 lines), where the reader stops.
 BENCHMARK(LoadIni)->Name("BM_IniLoad1MB/keysPerSection")->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LoadHugeFormulaFile)->Name("BM_IniLoad60MBFormula")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadHugeFormulaFile)->Name("BM_IniLoad4MBFormula")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ReadHugeFormulaBytes)->Name("BM_ProfileSectionsOfHugeFormula/MB")->Arg(60)->Arg(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SaveProfileIntoBigRegistry)->Name("BM_ProfileSaveInto1MBRegistry")->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -216,10 +216,13 @@ long MappedLibraries(pid_t pid)
     return static_cast<long>(libraries.size());
 }
 
-void Stop(pid_t pid)
+// Whether the program ended by its own end (status 0), not by the signal or its last resort.
+bool Stop(pid_t pid)
 {
     kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Starts the program with empty settings and waits (up to five seconds) for its main window.
@@ -324,13 +327,15 @@ void StartUp(benchmark::State& state, const Program& program)
 BENCHMARK_CAPTURE(StartUp, formulon, Formulon())->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // Hostile settings files a local program or a broken disk may leave: a registry with a 60 MB
-// value, one with a key path 100,000 levels deep, a last-content file with 1,000,000 keys, and one
-// with a 50 MB section name; /0 starts with empty settings. Each iteration writes the shape, starts
-// the program and ends it with SIGTERM once its window shows.
+// value, one with a key path 100,000 levels deep, a last-content file with 1,000,000 keys, one
+// with a 50 MB section name, and one of 300,000 sections (within the size a settings file may have,
+// past the count); /0 starts with empty settings. Each iteration writes the shape, starts the
+// program and ends it with SIGTERM once its window shows.
 //   mapped_ms   exec to the main window viewable
 //   peak_mib    the process's peak resident memory, read a second after the window showed
 //   end_ms      SIGTERM to the process's end
-//   saved       1 when the end saved the session's settings (the registry file holds them)
+//   saved       1 when the program ended by its own end and saved the session's settings (the
+//               registry file holds them, and a last-content file moved aside was saved afresh)
 // Targets: mapped_ms and peak_mib as with empty settings, end_ms within a second, saved 1.
 void WriteHostileSettings(const std::string& folder, int shape)
 {
@@ -357,6 +362,11 @@ void WriteHostileSettings(const std::string& folder, int shape)
     case 4:
         out.open(folder + "/Fln.ini");
         out << "[" << std::string(50 << 20, 's') << "]\r\nk=1\r\n[TAB_FORMEL]\r\nf(x)=x+1\r\n";
+        break;
+    case 5:
+        out.open(folder + "/Fln.ini");
+        out << "[TAB_FORMEL]\r\nf(x)=x+1\r\n";
+        for (int i = 0; i < 300000; ++i) out << "[s" << i << "]\r\n";
         break;
     default: break;
     }
@@ -390,7 +400,7 @@ void HostileSettings(benchmark::State& state, const Program& program)
         std::this_thread::sleep_for(std::chrono::seconds(1));
         peak += static_cast<double>(ProcessValue(pid, "status", "VmHWM:")) / 1024.0;
         const Clock::time_point signalled = Clock::now();
-        Stop(pid);
+        const bool ownEnd = Stop(pid);
         ended += Milliseconds(Clock::now() - signalled);
         mapped += Milliseconds(mappedAt - start);
         std::ifstream registry(folder + "/registry.txt");
@@ -398,7 +408,11 @@ void HostileSettings(benchmark::State& state, const Program& program)
         bool found = false;
         while (!found && std::getline(registry, line))
             found = line.size() < 4096 && line.find("\"Stellen\"") != std::string::npos;
-        saved += found;
+        std::error_code error;
+        const bool hostileLastContent = state.range(0) >= 3;
+        const bool lastContentSaved = !hostileLastContent
+            || (std::filesystem::exists(folder + "/Fln.ini.damaged", error) && std::filesystem::file_size(folder + "/Fln.ini", error) < 4096);
+        saved += ownEnd && found && lastContentSaved;
         state.SetIterationTime(std::chrono::duration<double>(mappedAt - start).count());
     }
     const double n = static_cast<double>(state.iterations());
@@ -504,14 +518,14 @@ int main(int argc, char** argv)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
     RegisterIdle("formulon", Formulon());
     benchmark::RegisterBenchmark("HostileSettings/formulon", [](benchmark::State& state) { HostileSettings(state, Formulon()); })
-        ->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+        ->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
     if (const char* baseline = std::getenv("FLN_BASELINE_FORMULON")) {
         static const Program other { baseline, "formulon" };
         benchmark::RegisterBenchmark("StartUp/baseline", [](benchmark::State& state) { StartUp(state, other); })
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
         RegisterIdle("baseline", other);
         benchmark::RegisterBenchmark("HostileSettings/baseline", [](benchmark::State& state) { HostileSettings(state, other); })
-            ->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+            ->DenseRange(0, 5)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -28,6 +28,7 @@
 #include "res/Formulon.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <sys/stat.h>
@@ -475,27 +476,57 @@ TEST_F(ProgramTest, ASpecialRegistryFileCostsNothingElseAndIsReportedWithItsCaus
     }
 }
 
-// A registry file too large for settings (one huge line) is not read: the user is told once, and
-// the settings of the session are saved to a fresh file, the old one moved aside.
-TEST_F(ProgramTest, AnOversizedRegistryFileIsToldOnceMovedAsideAndSavedAfresh)
+// A settings file past what one may hold (a registry with a 100 MB line, a last-content file with
+// a million keys or a 50 MB section name) is told of once, naming the copy the end then makes beside
+// an earlier one; the end moves the file aside there and saves the session's settings to a fresh file.
+TEST_F(ProgramTest, ASettingsFilePastTheBoundsIsToldOnceMovedAsideAsToldAndSavedAfresh)
 {
-    const std::string registry = m_settings.settings() + "/registry.txt";
-    std::filesystem::create_directories(m_settings.settings());
-    TempSettingsFolder::WriteAll(registry, "[HKEY_CURRENT_USER\\Software\\Formulon]\n\"Huge\"=hex:00");
-    std::filesystem::resize_file(registry, 100ll << 20); // the line goes on in zeros
-    ASSERT_TRUE(Start());
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_NE(m_messages[0].find(CString(registry.c_str()).GetString()), std::wstring::npos);
-    EXPECT_NE(m_messages[0].find(L"too large"), std::wstring::npos);
-    Page().m_nDigits = 9;
-    Stop();
-    EXPECT_EQ(m_messages.size(), 1u) << "the settings were saved without a word";
-    EXPECT_EQ(std::filesystem::file_size(registry + ".damaged"), 100ull << 20);
-    EXPECT_NE(TempSettingsFolder::ReadAll(registry).find("\"Stellen\"=dword:00000009"), std::string::npos);
-    m_messages.clear();
-    ASSERT_TRUE(Start());
-    EXPECT_TRUE(m_messages.empty());
-    EXPECT_EQ(Page().m_nDigits, 9);
+    struct Shape {
+        const char* name;
+        std::function<void(std::ofstream&)> write;
+        const char* saved;  // a line of the fresh file
+    };
+    const Shape shapes[] = {
+        { "registry.txt", [](std::ofstream& out) { out << "[HKEY_CURRENT_USER\\Software\\Formulon]\n\"Huge\"=hex:00" << std::string(100 << 20, '0'); },
+          "\"Stellen\"=dword:00000009" },
+        { "Fln.ini", [](std::ofstream& out) {
+             out << "[TAB_FORMEL]\r\nf(x)=x+1\r\n[MANY]\r\n";
+             for (int i = 0; i < 1'000'000; ++i) out << "k" << i << "=1\r\n";
+         }, "f(x)=2+3*4" },
+        { "Fln.ini", [](std::ofstream& out) { out << "[" << std::string(50 << 20, 's') << "]\r\nk=1\r\n[TAB_FORMEL]\r\nf(x)=x+1\r\n"; },
+          "f(x)=2+3*4" },
+    };
+    for (const Shape& shape : shapes) {
+        const std::string file = m_settings.settings() + "/" + shape.name;
+        SCOPED_TRACE(file);
+        std::filesystem::remove_all(m_settings.settings());
+        std::filesystem::create_directories(m_settings.settings());
+        TempSettingsFolder::WriteAll(file + ".damaged", "an earlier copy");
+        {
+            std::ofstream out(file, std::ios::binary);
+            shape.write(out);
+        }
+        const auto hostileSize = std::filesystem::file_size(file);
+        m_messages.clear();
+        ASSERT_TRUE(Start());
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_NE(m_messages[0].find(CString(file.c_str()).GetString()), std::wstring::npos) << CString(m_messages[0].c_str()).ToUtf8();
+        EXPECT_NE(m_messages[0].find(L"too large"), std::wstring::npos);
+        EXPECT_NE(m_messages[0].find(CString((file + ".damaged-1 ").c_str()).GetString()), std::wstring::npos)
+            << "the copy the end makes is not named: " << CString(m_messages[0].c_str()).ToUtf8();
+        Calculate(L"2+3*4");
+        Page().m_nDigits = 9;
+        Stop();
+        EXPECT_EQ(m_messages.size(), 1u) << "the settings were saved without a word";
+        EXPECT_EQ(TempSettingsFolder::ReadAll(file + ".damaged"), "an earlier copy");
+        EXPECT_EQ(std::filesystem::file_size(file + ".damaged-1"), hostileSize);
+        EXPECT_NE(TempSettingsFolder::ReadAll(file).find(shape.saved), std::string::npos);
+        m_messages.clear();
+        ASSERT_TRUE(Start());
+        EXPECT_TRUE(m_messages.empty()) << CString(m_messages.empty() ? L"" : m_messages[0].c_str()).ToUtf8();
+        EXPECT_EQ(FieldText(kFormulaField), L"2+3*4");
+        Stop();
+    }
 }
 
 // A damaged last-content file raises nothing while the program starts: what can be read is loaded

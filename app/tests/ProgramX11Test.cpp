@@ -33,8 +33,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -381,7 +383,7 @@ protected:
     {
         {
             ScopedEnv display("DISPLAY", m_server.Name()), kind("FORMULON_DISPLAY", "x11"), config("XDG_CONFIG_HOME", m_programSettings);
-            std::vector<std::string> command { FLN_FORMULON };
+            std::vector<std::string> command { m_binary };
             command.insert(command.end(), arguments.begin(), arguments.end());
             m_program.emplace(command, true);
         }
@@ -579,6 +581,27 @@ protected:
     std::string m_programSettings;
     std::optional<ChildProcess> m_program;
     std::optional<Window> m_window;
+    std::string m_binary = FLN_FORMULON; // the program StartProgram runs
+
+    // Runs the program from a folder of the test's own, where the language file beside it holds
+    // languageFile (the built one when empty): the program is linked there, copied where it cannot be.
+    void UseProgramFolder(const std::string& languageFile)
+    {
+        const std::filesystem::path built(FLN_FORMULON), folder = m_settings.root() + "/program";
+        std::filesystem::create_directories(folder);
+        m_binary = (folder / built.filename()).string();
+        std::error_code error;
+        if (!std::filesystem::exists(m_binary, error)) {
+            std::filesystem::create_hard_link(built, m_binary, error);
+            if (error)
+                std::filesystem::copy_file(built, m_binary);
+        }
+        std::filesystem::remove(folder / "VBScript.ini", error);
+        if (languageFile.empty())
+            std::filesystem::copy_file(built.parent_path() / "VBScript.ini", folder / "VBScript.ini");
+        else
+            TempSettingsFolder::WriteAll((folder / "VBScript.ini").string(), languageFile);
+    }
 
     void TearDown() override
     {
@@ -1573,6 +1596,149 @@ TEST_P(ProgramX11EachSignal, ARunawayClassTerminateDoesNotHoldTheEnd)
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramX11EachSignal, testing::Values(SIGTERM, SIGHUP, SIGINT),
     [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+// The built language file with a font size, a tab size, a count of colour groups and a colour
+// out of their ranges.
+std::string HostileLanguageFile()
+{
+    std::string text = TempSettingsFolder::ReadAll((std::filesystem::path(FLN_FORMULON).parent_path() / "VBScript.ini").string());
+    for (const auto& [from, to] : { std::pair { "\nSize=10\n", "\nSize=-99999999\n" }, { "\nTabSize=4\n", "\nTabSize=2147483647\n" },
+             { "\nNumGroups=9\n", "\nNumGroups=2147483647\n" }, { "\nForeground=0,0,255\n", "\nForeground=999999,-5,abc\n" } }) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, std::strlen(from), to);
+    }
+    return text;
+}
+
+// Hostile settings files in place before the start. The window comes up and takes a click and keys;
+// a damaged file is told of once; SIGTERM ends the program by its own end, and the session's
+// settings go to fresh files, a damaged one kept aside. A language file with values out of range is
+// no damage: those values take their defaults, and nothing is told.
+TEST_F(ProgramX11, HostileSettingsFilesLeaveTheWindowUsableAndTheSessionSaved)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
+    HeadlessReference();
+    ASSERT_FALSE(m_reference.empty());
+    struct Shape {
+        const char* what;
+        const char* file; // in the settings folder; none for the language file
+        std::function<void(std::ofstream&)> write;
+    };
+    const Shape shapes[] = {
+        { "a registry line of 100 MB", "registry.txt",
+          [](std::ofstream& out) { out << "[HKEY_CURRENT_USER\\Software\\Formulon]\n\"Huge\"=hex:00" << std::string(100 << 20, '0'); } },
+        { "a registry value of 60 MB", "registry.txt", [](std::ofstream& out) {
+             out << "[HKEY_CURRENT_USER\\Software\\Formulon\\Formulon\\FLN]\n\"WP\"=hex:00";
+             for (int i = 0; i < 20 << 20; ++i)
+                 out << ",00";
+             out << "\n";
+         } },
+        { "a registry key path 100,000 levels deep", "registry.txt", [](std::ofstream& out) {
+             out << "[HKEY_CURRENT_USER";
+             for (int i = 0; i < 100'000; ++i)
+                 out << "\\k";
+             out << "]\n\"x\"=dword:00000001\n";
+         } },
+        { "a last content of 1,000,000 keys", "Fln.ini", [](std::ofstream& out) {
+             out << "[TAB_FORMEL]\r\nf(x)=x+1\r\n[MANY]\r\n";
+             for (int i = 0; i < 1'000'000; ++i)
+                 out << "k" << i << "=1\r\n";
+         } },
+        { "a last content with a section name of 50 MB", "Fln.ini",
+          [](std::ofstream& out) { out << "[" << std::string(50 << 20, 's') << "]\r\nk=1\r\n[TAB_FORMEL]\r\nf(x)=x+1\r\n"; } },
+        { "a language file with values out of range", nullptr, {} },
+    };
+    m_programSettings = m_settings.root() + "/x11";
+    const std::string folder = m_programSettings + "/Formulon";
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        std::filesystem::remove_all(m_programSettings);
+        std::filesystem::create_directories(folder);
+        UseProgramFolder(shape.file ? "" : HostileLanguageFile());
+        const std::string hostile = shape.file ? folder + "/" + shape.file : "";
+        if (shape.file) {
+            std::ofstream out(hostile, std::ios::binary);
+            shape.write(out);
+        }
+        const uintmax_t hostileSize = shape.file ? std::filesystem::file_size(hostile) : 0;
+        ASSERT_TRUE(m_x ? StartProgram() : StartOnServer()) << "no main window was mapped";
+        if (shape.file) {
+            ASSERT_TRUE(WaitFor([&] { return ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "nothing was told: " << Picture();
+            ASSERT_EQ(Xdotool("key Return"), 0);
+            ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "the box stayed";
+        }
+        ASSERT_TRUE(ClickAt(m_input));
+        ASSERT_EQ(Xdotool("key ctrl+a BackSpace"), 0);
+        ASSERT_EQ(Xdotool("type --delay 20 '2+3*4'"), 0);
+        ASSERT_EQ(Xdotool("key Return"), 0);
+        EXPECT_TRUE(ShowsTheHeadlessArea());
+        EXPECT_FALSE(ProgramWindow(m_x, 0, "Formulon").has_value()) << "told more than once: " << Picture();
+
+        ::kill(m_program->pid(), SIGTERM);
+        ASSERT_TRUE(m_program->WaitForExit(kWaitLimit)) << "the program did not end";
+        EXPECT_TRUE(WIFEXITED(m_program->ExitStatus()) && WEXITSTATUS(m_program->ExitStatus()) == 0)
+            << "not its own end: " << m_program->ExitStatus();
+        for (const char* saved : { "registry.txt", "Fln.ini" })
+            EXPECT_LT(std::filesystem::file_size(folder + "/" + saved), 65536u) << saved << " is not a fresh file";
+        EXPECT_NE(TempSettingsFolder::ReadAll(folder + "/registry.txt").find("\"WP\""), std::string::npos);
+        EXPECT_NE(SavedLastContent().find("f(x)=2+3*4"), std::string::npos) << SavedLastContent();
+        if (shape.file) {
+            EXPECT_EQ(std::filesystem::file_size(hostile + ".damaged"), hostileSize);
+        }
+    }
+}
+
+// With the language file's font size, tab size, count of colour groups and a colour out of their
+// ranges, a typed script line is drawn as with the built file: glyphs of the normal size, not specks.
+TEST_F(ProgramX11, ALanguageFileWithValuesOutOfRangeDrawsTheScriptAsTheBuiltOne)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
+    ScriptPagePlaces places;
+    ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
+    // Seven characters of the eight typed on the line after the script's first: the caret after them
+    // lies outside.
+    const int top = places.text.y + places.character.cy;
+    const RECT line { places.text.x, top, places.text.x + 7 * places.character.cx, top + places.character.cy };
+    auto dark = [](COLORREF pixel) { return GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 3 * 128; };
+    std::vector<COLORREF> builtLine;
+    for (const bool hostile : { false, true }) {
+        SCOPED_TRACE(hostile ? "out of range" : "built");
+        UseProgramFolder(hostile ? HostileLanguageFile() : "");
+        std::filesystem::remove_all(m_settings.root() + "/x11");
+        ASSERT_TRUE(m_x ? StartProgram() : StartOnServer()) << "no main window was mapped";
+        ASSERT_NO_FATAL_FAILURE(TypeScript(places, { "abcdWXYZ" }));
+        if (!hostile) {
+            // Each character's cell holds ink, and the ink is as tall as a line's letters.
+            ASSERT_TRUE(WaitFor([&] {
+                builtLine = ServerArea(m_x, *m_window, line);
+                const auto width = static_cast<size_t>(line.right - line.left);
+                for (int cell = 0; cell < 7; ++cell) {
+                    bool inked = false;
+                    for (size_t i = 0; i < builtLine.size() && !inked; ++i)
+                        inked = dark(builtLine[i]) && static_cast<int>(i % width) / places.character.cx == cell;
+                    if (!inked)
+                        return false;
+                }
+                return true;
+            })) << "the typed line was not drawn: " << Picture();
+            const auto width = static_cast<size_t>(line.right - line.left);
+            size_t inkTop = builtLine.size(), inkBottom = 0;
+            for (size_t i = 0; i < builtLine.size(); ++i)
+                if (dark(builtLine[i])) {
+                    inkTop = std::min(inkTop, i / width);
+                    inkBottom = std::max(inkBottom, i / width);
+                }
+            EXPECT_GE(inkBottom - inkTop + 1, static_cast<size_t>(places.character.cy / 2)) << Picture();
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, line) == builtLine; }))
+                << "the line differs from the built file's: " << Picture("formulon-hostile-language.png");
+        }
+        ::kill(m_program->pid(), SIGKILL); // a signal that ends it would keep the typed script
+        ASSERT_TRUE(m_program->WaitForExit(kWaitLimit));
+    }
+}
 
 // "Recovered scripts" replaced by a link to another folder: the signal's copy goes to the private
 // folder in the runtime folder, the other folder stays as it was, also through the next start,

@@ -327,6 +327,23 @@ std::optional<std::string> ReadFileBytes(const std::string& path)
     return bytes;
 }
 
+std::string DamagedCopyName(const std::string& path)
+{
+    std::string copy = path + ".damaged";
+    struct stat info {};
+    for (int n = 1; ::lstat(copy.c_str(), &info) == 0; ++n) copy = path + ".damaged-" + std::to_string(n);
+    return copy;
+}
+
+std::optional<std::string> MoveDamagedFileAside(const std::string& path)
+{
+    FolderWriteLock lock(FolderOf(FinalTarget(path)));
+    if (!lock.held()) return std::nullopt;
+    std::string copy = DamagedCopyName(path);
+    if (::rename(path.c_str(), copy.c_str()) != 0) return std::nullopt;
+    return copy;
+}
+
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned newFileMode)
 {
     const std::string target = FinalTarget(path);

@@ -50,6 +50,15 @@ constexpr long long kMaxReadFileBytes = 64ll << 20;
 // ENODEV for a FIFO, device or socket, which are never waited on; EFBIG past kMaxReadFileBytes).
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
+// The name a damaged file's copy takes beside it: path followed by ".damaged", or by ".damaged-N"
+// with the first N that is free, so that an earlier copy is never overwritten.
+std::string DamagedCopyName(const std::string& path);
+
+// Moves a damaged file aside, under the lock of its folder, to DamagedCopyName: renamed, so that
+// keeping it costs no reading of it. The copy's name, or nothing (errno tells why) when the file
+// could not be moved; a missing file is nothing to move (errno ENOENT).
+std::optional<std::string> MoveDamagedFileAside(const std::string& path);
+
 // Replaces the file at path by bytes. Symbolic links are followed and stay links; the file they
 // name is replaced. The new text is written and flushed to a temporary file in the target's folder
 // (unnamed where the file system allows), then renamed over the target; a file with several hard

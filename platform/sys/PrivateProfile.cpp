@@ -8,6 +8,8 @@
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/Folders.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cwchar>
@@ -298,10 +300,27 @@ std::string ResolvePath(LPCWSTR fileName)
     return SettingsFolder() + "/" + path;
 }
 
+// The bytes of an INI file, or nothing when it is missing, unreadable or larger than
+// kMaxProfileFileBytes (errno tells which, EFBIG for the last); a file too large is never read.
+std::optional<std::string> ReadProfileBytes(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && info.st_size > kMaxProfileFileBytes) {
+        errno = EFBIG;
+        return std::nullopt;
+    }
+    auto bytes = ReadFileBytes(path);
+    if (bytes && bytes->size() > static_cast<size_t>(kMaxProfileFileBytes)) {
+        errno = EFBIG;  // it grew since
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 // The file's text; an empty file when it is missing or unreadable (the last error tells which).
 IniText ReadIni(LPCWSTR fileName)
 {
-    auto bytes = ReadFileBytes(ResolvePath(fileName));
+    auto bytes = ReadProfileBytes(ResolvePath(fileName));
     if (!bytes) {
         SetLastError(ErrnoToSystemError(errno));
         return {};
@@ -361,7 +380,7 @@ BOOL ChangeIni(LPCWSTR fileName, Change change)
         return FALSE;
     }
     IniText ini;
-    if (auto bytes = ReadFileBytes(path))
+    if (auto bytes = ReadProfileBytes(path))
         ini = IniText::FromBytes(*bytes);
     else if (errno != ENOENT) {
         SetLastError(ErrnoToSystemError(errno));  // never replace a file that could not be read
@@ -555,30 +574,51 @@ BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR lines, LPCWSTR fileNam
     return WritePrivateProfileSections({ replacement }, fileName);
 }
 
-std::optional<std::vector<PrivateProfileSection>> ReadPrivateProfileSections(LPCWSTR fileName)
+std::optional<std::vector<PrivateProfileSection>> ReadPrivateProfileSections(LPCWSTR fileName, bool* pastBounds)
 {
+    if (pastBounds) *pastBounds = false;
     if (!fileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return std::nullopt;
     }
-    auto bytes = ReadFileBytes(ResolvePath(fileName));
+    auto bytes = ReadProfileBytes(ResolvePath(fileName));
     if (!bytes) {
+        if (pastBounds) *pastBounds = errno == EFBIG;
         SetLastError(ErrnoToSystemError(errno));
         return std::nullopt;
     }
-    return PrivateProfileSectionsOfBytes(*bytes);
+    return PrivateProfileSectionsOfBytes(*bytes, pastBounds);
 }
 
-std::vector<PrivateProfileSection> PrivateProfileSectionsOfBytes(std::string_view bytes)
+std::vector<PrivateProfileSection> PrivateProfileSectionsOfBytes(std::string_view bytes, bool* pastBounds)
 {
     std::vector<PrivateProfileSection> sections;
+    bool past = false;
+    size_t headers = 0, entries = 0;
+    bool skipping = false;  // the lines of a section left out
     CutLines lines(bytes);
     while (auto line = lines.Next()) {
-        if (auto header = HeaderName(*line))
-            sections.push_back({ std::wstring(*header), {} });
-        else if (auto entry = EntryOf(*line); entry && !sections.empty())
+        // A header cut with its line has no "]" left: it is known by its "[" and its length.
+        const auto name = HeaderName(*line);
+        const std::wstring_view text = LineText(*line);
+        const bool header = name || (text.starts_with(L'[') && text.size() > kMaxProfileNameChars);
+        const auto entry = header ? std::nullopt : EntryOf(*line);
+        if (!header && (!entry || sections.empty())) continue;
+        if (header ? ++headers > kMaxProfileSections : ++entries > kMaxProfileEntries) {
+            past = true;
+            break;
+        }
+        if (header) {
+            skipping = !name || name->size() > kMaxProfileNameChars;
+            past = past || skipping;
+            if (!skipping) sections.push_back({ std::wstring(*name), {} });
+        } else if (entry->hasEquals && entry->key.size() > kMaxProfileNameChars) {
+            past = true;
+        } else if (!skipping) {
             sections.back().lines.push_back(ListedEntry(*entry));
+        }
     }
+    if (pastBounds) *pastBounds = past;
     return sections;
 }
 

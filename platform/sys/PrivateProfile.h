@@ -9,7 +9,8 @@
 // had (new files in UTF-8; Windows-1252 files stay so while the text fits that code page). Every
 // write re-reads the file under a lock of its folder and replaces it atomically (see AtomicFile.h:
 // links are kept, a read-only file is refused with ERROR_ACCESS_DENIED), keeping comments and the
-// lines it does not change.
+// lines it does not change. A file larger than kMaxProfileFileBytes (below) is neither read nor
+// written: reads find it empty, writes fail, both with ERROR_FILE_TOO_LARGE.
 
 #include "platform/base/WinTypes.h"
 
@@ -87,12 +88,23 @@ struct PrivateProfileSection {
 // the file's bytes and never more memory for a line than this.
 inline constexpr size_t kLongestProfileLine = 8192;
 
+// What one INI file may cost: a file past these bounds (a hostile or broken one) is damaged. A file
+// holds at most kMaxProfileFileBytes, section and key names of at most kMaxProfileNameChars
+// characters, kMaxProfileSections sections and kMaxProfileEntries entry lines; a value is cut with
+// its line (kLongestProfileLine). The program's own files stay far below each.
+inline constexpr long long kMaxProfileFileBytes = 4ll << 20;
+inline constexpr size_t kMaxProfileNameChars = 1024;
+inline constexpr size_t kMaxProfileSections = 4096;
+inline constexpr size_t kMaxProfileEntries = 65536;
+
 // Every section of the file in file order (a name that occurs twice gives two sections), read in
 // one pass over the file, each line cut to kLongestProfileLine. Nothing, with the reason as the
-// last error, when it cannot be read.
-std::optional<std::vector<PrivateProfileSection>> ReadPrivateProfileSections(LPCWSTR fileName);
+// last error, when it cannot be read. A file past the bounds above is read within them: a file too
+// large is not read at all, a section or key whose name is too long is left out, and the sections
+// and lines past the count are not taken; pastBounds (when given) then becomes true.
+std::optional<std::vector<PrivateProfileSection>> ReadPrivateProfileSections(LPCWSTR fileName, bool* pastBounds = nullptr);
 // The same for the bytes of a file.
-std::vector<PrivateProfileSection> PrivateProfileSectionsOfBytes(std::string_view bytes);
+std::vector<PrivateProfileSection> PrivateProfileSectionsOfBytes(std::string_view bytes, bool* pastBounds = nullptr);
 
 // Replaces the lines of each given section as WritePrivateProfileSectionW does, all in one change
 // of the file: one reading, one pass and one atomic replacement, so a kill leaves either none or

@@ -219,9 +219,7 @@ private:
     // errno) when the copy cannot be made: then the file must not be rewritten.
     bool KeepDamagedCopy()
     {
-        std::string copy = m_path + ".damaged";
-        struct stat info {};
-        for (int n = 1; ::lstat(copy.c_str(), &info) == 0; ++n) copy = m_path + ".damaged-" + std::to_string(n);
+        const std::string copy = DamagedCopyName(m_path);
         // An oversized file is renamed rather than copied, so that keeping it costs no reading of it;
         // the folder lock held while saving keeps the free name free.
         if (m_oversized) return ::rename(m_path.c_str(), copy.c_str()) == 0;

@@ -90,7 +90,8 @@ std::string RegistryFilePath();
 
 // The registry file's path when it was found damaged (lines it cannot read, or past what a settings
 // file may hold) since the last call: once per damaged file, so the user is told once. Its next
-// change moves the file aside (".damaged" beside it) and saves a fresh one. Empty when nothing is new.
+// change moves the file aside (to DamagedCopyName, AtomicFile.h) and saves a fresh one. Empty when
+// nothing is new.
 std::string TakeRegistryDamageReport();
 
 // Gathers the changes this thread makes while it lives into one write of the file (each change

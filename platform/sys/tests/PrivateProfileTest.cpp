@@ -254,6 +254,55 @@ TEST_F(PrivateProfileTest, TheWholeFileReaderCutsEachLineAtTheLongestLine)
     }
 }
 
+// A file past what an INI file may hold is read within the bounds and said to be past them: a file
+// too large is not read at all, a section or key with too long a name is left out (a section with
+// its lines), and the entries past the count are not taken.
+TEST_F(PrivateProfileTest, TheWholeFileReaderKeepsToTheBoundsAndSaysWhenAFileIsPastThem)
+{
+    const std::string longName(kMaxProfileNameChars + 1, 'n');
+    std::string manyKeys = "[S]\n", manySections;
+    for (size_t i = 0; i < kMaxProfileEntries + 10; ++i) manyKeys += "k=1\n";
+    for (size_t i = 0; i < kMaxProfileSections + 10; ++i) manySections += "[S]\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool past;
+        std::vector<std::wstring> names;  // the sections read
+    };
+    const Case cases[] = {
+        { "names at the bound", "[" + std::string(kMaxProfileNameChars, 's') + "]\n" + std::string(kMaxProfileNameChars, 'k') + "=1\n", false,
+          { std::wstring(kMaxProfileNameChars, L's') } },
+        { "a section name too long", "[A]\na=1\n[" + longName + "]\nx=1\n[B]\nb=1\n", true, { L"A", L"B" } },
+        { "a section name too long to keep its \"]\"", "[A]\na=1\n[" + std::string(kLongestProfileLine * 2, 's') + "]\nx=1\n[B]\n", true, { L"A", L"B" } },
+        { "a key name too long", "[A]\n" + longName + "=1\na=1\n", true, { L"A" } },
+        { "too many entries", manyKeys + "[Late]\n", true, { L"S" } },
+        { "too many sections", manySections, true, std::vector<std::wstring>(kMaxProfileSections, L"S") },
+        { "a file too large", "[A]\na=" + std::string(kMaxProfileFileBytes, 'x') + "\n", true, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(c.bytes);
+        bool past = !c.past;
+        const auto read = ReadPrivateProfileSections(name.c_str(), &past);
+        EXPECT_EQ(past, c.past);
+        std::vector<std::wstring> names;
+        for (const auto& section : read.value_or(std::vector<PrivateProfileSection>())) names.push_back(section.name);
+        EXPECT_EQ(names, c.names);
+        if (!c.names.empty() && c.names[0] == L"A") {
+            EXPECT_EQ(read->front().lines.back(), L"a=1") << "a line after the one left out";
+        }
+        if (c.names == std::vector<std::wstring> { L"S" }) {
+            EXPECT_EQ(read->front().lines.size(), kMaxProfileEntries);
+        }
+    }
+    // The file too large: the reason is told, and writes leave it as it was.
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
+    EXPECT_FALSE(WritePrivateProfileStringW(L"A", L"b", L"2", name.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_TOO_LARGE));
+    EXPECT_EQ(Get(L"A", L"a", L"none"), L"none");
+    EXPECT_EQ(std::filesystem::file_size(path), static_cast<uintmax_t>(kMaxProfileFileBytes) + 7);
+}
+
 TEST_F(PrivateProfileTest, Utf16FilesAreReadAndWrittenBackAsUtf16)
 {
     Write(EncodeTextFile(L"[Info]\r\nName=K\x00f6nig \x6f22 \U0001F600\r\n", TextFileEncoding::Utf16LeBom));
