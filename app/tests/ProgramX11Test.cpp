@@ -89,7 +89,8 @@ void TakeTheClipboardAndQuit(const std::string& server)
 }
 
 // Another client that owns the clipboard and answers each request by announcing its text in
-// chunks, then sends one byte each 0.9 s and never ends it, until the test is over.
+// chunks, then sends one byte each 0.9 s and never ends it, until the test is over; `letGo` once
+// the program has given the read up (its window for the answer is gone).
 class TricklingClipboardOwner {
 public:
     explicit TricklingClipboardOwner(const std::string& server)
@@ -104,6 +105,7 @@ public:
     }
     bool Connected() const { return m_client.Connected(); }
     std::atomic<bool> asked { false };
+    std::atomic<bool> letGo { false };
 
 private:
     void Serve()
@@ -117,7 +119,7 @@ private:
             if (m_client.NextEvent(event, std::chrono::milliseconds(20))) {
                 if (event.type == SelectionRequest) {
                     request = event.xselectionrequest;
-                    XSelectInput(x, request->requestor, PropertyChangeMask);
+                    XSelectInput(x, request->requestor, PropertyChangeMask | StructureNotifyMask);
                     long size = 1 << 20;
                     XChangeProperty(x, request->requestor, request->property, m_incr, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
                     XSelectionEvent reply { SelectionNotify, 0, True, x, request->requestor, request->selection, request->target, request->property, request->time };
@@ -128,6 +130,9 @@ private:
                 } else if (request && event.type == PropertyNotify && event.xproperty.window == request->requestor
                     && event.xproperty.atom == request->property && event.xproperty.state == PropertyDelete) {
                     chunkTaken = true;
+                } else if (request && event.type == DestroyNotify && event.xdestroywindow.window == request->requestor) {
+                    letGo = true;
+                    request.reset();
                 }
             }
             if (request && chunkTaken && std::chrono::steady_clock::now() >= nextByte) {
@@ -1298,6 +1303,48 @@ TEST_F(ProgramX11, APasteTakesNothingFromAGoneOrStallingOwnerAndTheWindowIsDrawn
     ASSERT_EQ(Xdotool("key Escape"), 0);
     EXPECT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, m_area) != outputBefore; })) << "Enter never computed";
     EXPECT_TRUE(CopiesAs("5"));
+}
+
+// Under a window manager, Ctrl+V in the formula field while the clipboard's owner trickles its
+// text for ever: the window, enlarged by the window manager meanwhile, paints the added area as the
+// headless program does at that size while the paste still waits, and Esc ends the wait, the field
+// as it was. The program's wait outlasts the test's waits, so that nothing but the Esc can end it.
+TEST_F(ProgramX11, APasteWaitingOnATricklingOwnerPaintsAResizeAndEndsOnEsc)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "xclip", "openbox");
+    ASSERT_TRUE(Start());
+    const POINT formula = PlaceInFrame(Field(kFormulaField));
+    RECT frame;
+    GetWindowRect(Frame().m_hWnd, &frame);
+    const SIZE before { frame.right - frame.left, frame.bottom - frame.top }, larger { before.cx + 200, before.cy + 150 };
+    Frame().SetWindowPos(nullptr, 0, 0, larger.cx, larger.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    const RECT added { before.cx + 100, 150, before.cx + 180, 250 };
+    const std::vector<COLORREF> addedPixels = FramePixels(added);
+    Stop();
+
+    {
+        ScopedEnv programsWait("FORMULON_SELECTION_WAIT_MS", std::to_string(2 * kWaitLimitMs));
+        ASSERT_TRUE(StartOnServer({}, true)) << "no main window was mapped";
+    }
+    const RECT shown = ScreenRect(m_x, *m_window);
+    ASSERT_EQ(shown.right - shown.left, before.cx) << "the window does not open at the headless size";
+    ASSERT_TRUE(ClickAt(formula));
+    ASSERT_EQ(Xdotool("key ctrl+a"), 0);
+    ASSERT_EQ(Xdotool("type --delay 30 123"), 0);
+    EXPECT_TRUE(CopiesAs("123"));
+
+    TricklingClipboardOwner owner(m_server.Name());
+    ASSERT_TRUE(owner.Connected());
+    ASSERT_EQ(Xdotool("key ctrl+v"), 0);
+    ASSERT_TRUE(WaitFor([&] { return owner.asked.load(); })) << "the program never asked for the clipboard";
+    ASSERT_EQ(Xdotool("windowsize " + std::to_string(*m_window) + " " + std::to_string(larger.cx) + " " + std::to_string(larger.cy)), 0);
+    EXPECT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, added) == addedPixels; }))
+        << "the added area was not painted: " << Picture("formulon-resized-during-paste.png");
+    EXPECT_FALSE(owner.letGo.load()) << "the paste had stopped waiting before the area was painted";
+    ASSERT_EQ(Xdotool("key Escape"), 0);
+    EXPECT_TRUE(WaitFor([&] { return owner.letGo.load(); })) << "Esc did not end the paste's wait";
+    EXPECT_TRUE(CopiesAs("123"));
 }
 
 // A client that asks for the ids of far more names than a call may pass is refused at once, and a

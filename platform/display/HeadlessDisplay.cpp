@@ -96,6 +96,15 @@ void HeadlessDisplay::FocusNativeWindow(NativeWindowId window)
         m_focus = window;
 }
 
+void HeadlessDisplay::InjectResize(NativeWindowId window, const RECT& bounds)
+{
+    auto it = m_windows.find(window);
+    if (it == m_windows.end())
+        return;
+    it->second.bounds = bounds;
+    Push({ .kind = DisplayEventKind::Configure, .window = window, .area = bounds });
+}
+
 void HeadlessDisplay::InjectFocusChange(NativeWindowId window, std::optional<HeldInput> held)
 {
     if (!m_windows.contains(window) || m_focus == window)

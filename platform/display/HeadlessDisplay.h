@@ -67,6 +67,8 @@ public:
     // held, what the key's event reports as held before it.
     void InjectKey(unsigned virtualKey, bool down, std::wstring text = {}, std::optional<HeldInput> held = std::nullopt);
     void InjectCloseRequest(NativeWindowId window);
+    // A window manager moved or resized a window to bounds (screen coordinates).
+    void InjectResize(NativeWindowId window, const RECT& bounds);
     // The focus moved to another window, as when the user picks one in a window manager; held,
     // what the focus event reports as held.
     void InjectFocusChange(NativeWindowId window, std::optional<HeldInput> held = std::nullopt);

@@ -377,6 +377,25 @@ bool DisplayEventsDeferred()
     return !DeferredEvents().empty();
 }
 
+bool FollowWindowEvent(const DisplayEvent& event)
+{
+    Window* window = WindowTree::Instance().FromNative(event.window);
+    switch (event.kind) {
+    case DisplayEventKind::Exposed:
+        if (window)
+            PresentWindow(*window, event.area);
+        return true;
+    case DisplayEventKind::Configure:
+        if (window && !EqualRect(&window->rect, &event.area)) {
+            const RECT& r = event.area;
+            SetWindowPos(window->handle, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TranslateDisplayEvents()
 {
     while (!InputPending()) {
@@ -399,14 +418,8 @@ void TranslateDisplayEvents()
             HandleMouse(*event);
             break;
         case DisplayEventKind::Exposed:
-            if (window)
-                PresentWindow(*window, event->area);
-            break;
         case DisplayEventKind::Configure:
-            if (window && !EqualRect(&window->rect, &event->area)) {
-                const RECT& r = event->area;
-                SetWindowPos(window->handle, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-            }
+            FollowWindowEvent(*event);
             break;
         case DisplayEventKind::FocusGained: {
             // Focus events arrive late: one for a window the program activated itself, or for one

@@ -21,10 +21,15 @@ bool InputPending();
 // Keeps a display event for TranslateDisplayEvents to take before the display's next ones.
 void DeferDisplayEvent(DisplayEvent event);
 bool DisplayEventsDeferred();
+// Follows news of a window itself rather than input to it: what was uncovered is shown again, and
+// a move or resize by the window manager moves or resizes the window, which paints what it grew
+// by. False for any other event.
+bool FollowWindowEvent(const DisplayEvent& event);
 // Waits for another program's text (a paste, a drop) kSelectionWaitLimitMs at most on the
-// display's clock: windows are painted meanwhile, Esc gives up, and other input waits until the
-// end (SelectionWait.cpp). Nothing when no text came; the last error then says whether a limit
-// refused it: ERROR_TIMEOUT for the wait, ERROR_FILE_TOO_LARGE for kSelectionSizeLimit.
+// display's clock: windows are painted meanwhile and follow the window manager's moves and
+// resizes, Esc gives up, and other input waits until the end (SelectionWait.cpp). Nothing when no
+// text came; the last error then says whether a limit refused it: ERROR_TIMEOUT for the wait,
+// ERROR_FILE_TOO_LARGE for kSelectionSizeLimit.
 std::optional<std::string> AwaitSelection(const SelectionRead& read);
 // Runs the hooks of a type, most recent first; returns what the first one returned (0: none).
 LRESULT CallHooks(int type, int code, WPARAM wParam, LPARAM lParam);

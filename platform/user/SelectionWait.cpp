@@ -1,7 +1,8 @@
 // Waiting for another program's text: the clipboard or PRIMARY pasted, a drop. Its owner may be
 // slow, stall or trickle the text for ever, so the wait has one bound for the whole read, and
-// the user can end it sooner with Esc. Windows keep being drawn meanwhile; the rest of the
-// user's input waits for the end, so that nothing is typed or clicked into the half-done paste.
+// the user can end it sooner with Esc. Windows keep being drawn meanwhile, resized ones too; the
+// rest of the user's input waits for the end, so that nothing is typed or clicked into the
+// half-done paste.
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/user/MessageQueue.h"
@@ -10,20 +11,17 @@
 namespace fln::user {
 namespace {
 
-// Takes what the display reports meanwhile: what windows uncovered shows again at once, and
-// every other event is kept for after the wait. True when the user pressed Esc.
+// Takes what the display reports meanwhile: what windows uncovered shows again at once, a window
+// the window manager resized takes its new size (painted after), and every other event is kept for
+// after the wait. True when the user pressed Esc.
 bool TakeEventsWhileWaiting()
 {
     Display& display = CurrentDisplay();
     while (auto event = display.NextEvent()) {
         if (event->kind == DisplayEventKind::KeyDown && event->key == VK_ESCAPE)
             return true;
-        if (event->kind == DisplayEventKind::Exposed) {
-            if (Window* window = WindowTree::Instance().FromNative(event->window))
-                PresentWindow(*window, event->area);
-            continue;
-        }
-        DeferDisplayEvent(std::move(*event));
+        if (!FollowWindowEvent(*event))
+            DeferDisplayEvent(std::move(*event));
     }
     return false;
 }

@@ -1,4 +1,5 @@
 #include "UserTestSupport.h"
+#include "platform/user/WindowTree.h"
 
 #include <cstring>
 #include <cwctype>
@@ -352,6 +353,39 @@ TEST_F(Edit, EscEndsAPastesWaitAndAKeyTypedMeanwhileFollowsIt)
         EXPECT_EQ(headless->Now() - before, escape ? 0u : kSelectionWaitLimitMs);
     }
     EXPECT_EQ(TextOf(edit), L"577");
+}
+
+// A window the window manager enlarges while a paste waits takes its size and paints what it grew
+// by within the wait: when the holder's text arrives, the screen already shows the added area.
+TEST_F(Edit, AWindowResizedWhileAPasteWaitsIsPaintedBeforeTheTextArrives)
+{
+    HWND edit = MakeEdit(kSingleLine, L"5");
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 1, 1);
+    RECT bounds;
+    GetWindowRect(parent, &bounds);
+    const RECT larger { bounds.left, bounds.top, bounds.right + 200, bounds.bottom + 150 };
+    const POINT added { larger.right - 20, larger.bottom - 20 };
+    const COLORREF background = GetSysColor(COLOR_WINDOW);
+    ASSERT_NE(ScreenPixel(added.x, added.y), background);
+    std::optional<COLORREF> shownWhenTheTextCame;
+    MessageLog::Instance().answer = [&](HWND window, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (window == parent && message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE && !shownWhenTheTextCame)
+            shownWhenTheTextCame = ScreenPixel(added.x, added.y);
+        return std::nullopt;
+    };
+    headless->GiveSelectionToAnotherProgram(SelectionKind::Clipboard, "222", kSelectionWaitLimitMs - 1);
+    headless->InjectKey(VK_CONTROL, true);
+    headless->InjectKey('V', true, L"\x16");
+    headless->InjectResize(fln::user::WindowTree::Instance().Find(parent)->native, larger);
+    headless->InjectKey('V', false);
+    headless->InjectKey(VK_CONTROL, false);
+    Pump();
+    EXPECT_EQ(TextOf(edit), L"5222");
+    ASSERT_TRUE(shownWhenTheTextCame.has_value()) << "the text never came";
+    EXPECT_EQ(*shownWhenTheTextCame, background) << "the added area was not painted during the wait";
+    GetWindowRect(parent, &bounds);
+    EXPECT_TRUE(EqualRect(&bounds, &larger));
 }
 
 TEST_F(Edit, TheLimitHoldsForUserAndReplaceSelButNotSetText)
