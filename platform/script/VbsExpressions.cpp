@@ -294,9 +294,13 @@ Var Interpreter::CallObjectMember(IDispatch* object, const std::wstring& name, c
         return CallInstanceMember(*instance, *member, args, flags, putValue, false);
     }
     DISPID id;
-    if (FAILED(GetDispatchId(object, name.c_str(), &id)))
+    if (HRESULT hr = GetDispatchId(object, name.c_str(), &id); FAILED(hr)) {
+        if (int number = LanguageErrorNumber(hr); IsRemoteCallFailure(number))
+            Throw(number, ErrorText(number) + L": '" + name + L"'");
         Throw(kMemberNotSupported, ErrorText(kMemberNotSupported) + L": '" + name + L"'");
-    return InvokeDispatchMember(object, id, argExprs, flags, putValue);
+    }
+    std::vector<ArgValue> args = EvalArgs(argExprs);
+    return InvokeDispatchArgs(object, id, args, flags, putValue, name);
 }
 
 namespace {
@@ -437,7 +441,7 @@ Var Interpreter::InvokeDispatchMember(IDispatch* object, DISPID id, const std::v
 }
 
 Var Interpreter::InvokeDispatchArgs(IDispatch* object, DISPID id, std::vector<ArgValue>& args, WORD flags,
-                                    const Var* putValue)
+                                    const Var* putValue, std::wstring_view name)
 {
     bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
     std::vector<VARIANT> raw;
@@ -462,12 +466,12 @@ Var Interpreter::InvokeDispatchArgs(IDispatch* object, DISPID id, std::vector<Ar
     ComPtr<IDispatch> hold(object);
     HRESULT hr = object->Invoke(id, IID_NULL, 0, flags, &params, put ? nullptr : &result.v, &info, nullptr);
     if (FAILED(hr))
-        ThrowFromDispatch(object, hr, info);
+        ThrowFromDispatch(object, hr, info, name);
     ClearExcepInfo(&info);
     return result;
 }
 
-void Interpreter::ThrowFromDispatch(IDispatch* object, HRESULT hr, EXCEPINFO& info)
+void Interpreter::ThrowFromDispatch(IDispatch* object, HRESULT hr, EXCEPINFO& info, std::wstring_view name)
 {
     if (object == m_err) {
         if (auto raised = m_err->TakeRaised()) {
@@ -475,7 +479,11 @@ void Interpreter::ThrowFromDispatch(IDispatch* object, HRESULT hr, EXCEPINFO& in
             throw *raised;
         }
     }
-    throw ErrorFromObject(hr, info);
+    ScriptError e = ErrorFromObject(hr, info);
+    // The call itself failed, not the object: the message says which member was called.
+    if (hr != DISP_E_EXCEPTION && IsRemoteCallFailure(e.number) && !name.empty())
+        e.description += L": '" + std::wstring(name) + L"'";
+    throw e;
 }
 
 void Interpreter::Assign(const Expr& target, Var value, bool isSet)
