@@ -1,6 +1,7 @@
 #include "platform/com/DispatchProxy.h"
 
 #include "platform/base/CString.h"
+#include "platform/base/ChosenWait.h"
 #include "platform/com/BusErrors.h"
 #include "platform/com/BusNames.h"
 #include "platform/com/BusVariant.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-std::atomic<int64_t> g_callTimeoutUsec { 25'000'000 };
+// 25 s, unless the environment chooses another limit (ChosenWait.h).
+std::atomic<int64_t> g_callTimeoutUsec { int64_t(ChosenWaitMs("FORMULON_PROXY_CALL_WAIT_MS").value_or(25'000)) * 1000 };
 
 uint64_t CallTimeoutUsec() { return static_cast<uint64_t>(g_callTimeoutUsec.load(std::memory_order_relaxed)); }
 
@@ -332,6 +334,8 @@ HRESULT CreateLocalServerObject(REFCLSID clsid, REFIID riid, void** ppv)
     *ppv = static_cast<IDispatch*>(proxy);
     return S_OK;
 }
+
+bool IsDispatchProxy(IDispatch* object) { return dynamic_cast<BusDispatchProxy*>(object) != nullptr; }
 
 std::chrono::microseconds ProxyCallTimeout() { return std::chrono::microseconds(CallTimeoutUsec()); }
 

@@ -18,7 +18,11 @@
 // no server answers for it; E_NOINTERFACE for interfaces other than IUnknown and IDispatch.
 HRESULT CreateLocalServerObject(REFCLSID clsid, REFIID riid, void** ppv);
 
-// The longest a proxy waits for one reply, starting a server included: 25 s unless set otherwise.
+// Whether object is a proxy made by CreateLocalServerObject.
+bool IsDispatchProxy(IDispatch* object);
+
+// The longest a proxy waits for one reply, starting a server included: 25 s unless set otherwise
+// (or chosen by FORMULON_PROXY_CALL_WAIT_MS, ChosenWait.h).
 std::chrono::microseconds ProxyCallTimeout();
 // Sets that wait for every proxy call this process makes from now on. Tests set the wait they allow
 // everything else on a loaded machine, so that none of their calls ends before that limit.

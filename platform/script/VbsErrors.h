@@ -129,9 +129,6 @@ struct ScriptError {
 // The run-time error number the language reports for a failure code an object returned: its own
 // number for the codes it knows, the low word of its own facility's codes, else the code itself.
 int LanguageErrorNumber(HRESULT hr);
-// Whether the error number says a call to an object in another process failed on its way (the
-// server gone, silent or answering nonsense) rather than in the object.
-constexpr bool IsRemoteCallFailure(int number) { return number == kRemoteServerUnavailable; }
 
 // The error an object's failed call gives: hr, or with DISP_E_EXCEPTION the record the object
 // filled (which is cleared). Its number is LanguageErrorNumber of the object's code.

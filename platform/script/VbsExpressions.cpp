@@ -1,6 +1,7 @@
 // Evaluating expressions: names, operators, members of objects, array elements, calls of built-ins
 // and of dispatch members, and assignment.
 
+#include "platform/com/DispatchProxy.h"
 #include "platform/script/RegExpObject.h"
 #include "platform/script/VbsRuntime.h"
 
@@ -295,8 +296,8 @@ Var Interpreter::CallObjectMember(IDispatch* object, const std::wstring& name, c
     }
     DISPID id;
     if (HRESULT hr = GetDispatchId(object, name.c_str(), &id); FAILED(hr)) {
-        if (int number = LanguageErrorNumber(hr); IsRemoteCallFailure(number))
-            Throw(number, ErrorText(number) + L": '" + name + L"'");
+        if (IsServerUnavailable(object, hr))
+            Throw(kRemoteServerUnavailable, ErrorText(kRemoteServerUnavailable) + L": '" + name + L"'");
         Throw(kMemberNotSupported, ErrorText(kMemberNotSupported) + L": '" + name + L"'");
     }
     std::vector<ArgValue> args = EvalArgs(argExprs);
@@ -480,10 +481,16 @@ void Interpreter::ThrowFromDispatch(IDispatch* object, HRESULT hr, EXCEPINFO& in
         }
     }
     ScriptError e = ErrorFromObject(hr, info);
-    // The call itself failed, not the object: the message says which member was called.
-    if (hr != DISP_E_EXCEPTION && IsRemoteCallFailure(e.number) && !name.empty())
+    if (!name.empty() && IsServerUnavailable(object, hr))
         e.description += L": '" + std::wstring(name) + L"'";
     throw e;
+}
+
+// The call to another process's object failed on its way, not in the object: the message that says
+// so names the member called.
+bool Interpreter::IsServerUnavailable(IDispatch* object, HRESULT hr)
+{
+    return LanguageErrorNumber(hr) == kRemoteServerUnavailable && IsDispatchProxy(object);
 }
 
 void Interpreter::Assign(const Expr& target, Var value, bool isSet)

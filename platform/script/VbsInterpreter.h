@@ -266,6 +266,7 @@ private:
     Var InvokeDispatchArgs(IDispatch* object, DISPID id, std::vector<ArgValue>& args, WORD flags, const Var* putValue,
                            std::wstring_view name = {});
     [[noreturn]] void ThrowFromDispatch(IDispatch* object, HRESULT hr, EXCEPINFO& info, std::wstring_view name);
+    static bool IsServerUnavailable(IDispatch* object, HRESULT hr);
     Var NewInstance(ClassDef& def);
     Var MakeArray(const std::vector<int>& upperBounds);
 
