@@ -434,6 +434,22 @@ protected:
     }
 
     bool ClickAt(POINT point) { return MoveTo(point) == 0 && Xdotool("click 1") == 0; }
+    // Another window over an area of the main window, gone again: the program must draw it anew.
+    void CoverAndUncover(const RECT& area)
+    {
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(m_x, *m_window, DefaultRootWindow(m_x), area.left, area.top, &x, &y, &child);
+        XSetWindowAttributes attributes {};
+        attributes.override_redirect = True;
+        attributes.background_pixel = BlackPixel(m_x, DefaultScreen(m_x));
+        const Window cover = XCreateWindow(m_x, DefaultRootWindow(m_x), x, y, area.right - area.left, area.bottom - area.top, 0,
+            CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(m_x, cover);
+        XSync(m_x, False);
+        XDestroyWindow(m_x, cover);
+        XSync(m_x, False);
+    }
     // The main window's picture, for a failure to show.
     std::string Picture(const std::string& name = "formulon-x11.png")
     {
@@ -1258,19 +1274,7 @@ TEST_F(ProgramX11, APasteTakesNothingFromAGoneOrStallingOwnerAndTheWindowIsDrawn
     ASSERT_TRUE(owner.Connected());
     ASSERT_EQ(Xdotool("key ctrl+v Return"), 0);
     ASSERT_TRUE(WaitFor([&] { return owner.asked.load(); })) << "the program never asked for the clipboard";
-    // Another window over the output line, gone again.
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(m_x, *m_window, DefaultRootWindow(m_x), m_area.left, m_area.top, &x, &y, &child);
-    XSetWindowAttributes attributes {};
-    attributes.override_redirect = True;
-    attributes.background_pixel = BlackPixel(m_x, DefaultScreen(m_x));
-    const Window cover = XCreateWindow(m_x, DefaultRootWindow(m_x), x, y, m_area.right - m_area.left, m_area.bottom - m_area.top, 0,
-        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
-    XMapRaised(m_x, cover);
-    XSync(m_x, False);
-    XDestroyWindow(m_x, cover);
-    XSync(m_x, False);
+    CoverAndUncover(m_area);
     EXPECT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, m_area) == outputBefore; }))
         << "the output line was not drawn again before Enter computed: " << Picture("formulon-stalled-paste.png");
     ASSERT_EQ(Xdotool("key Escape"), 0);
@@ -1311,18 +1315,7 @@ TEST_F(ProgramX11, AScriptWaitingOnASilentServerKeepsTheWindowDrawnAndEscEndsIt)
         << "the tool bar was not drawn for the run: " << Picture("formulon-silent-server.png");
     const RECT editor { places.editor.x - 60, places.editor.y - 30, places.editor.x + 60, places.editor.y + 30 };
     const std::vector<COLORREF> editorBefore = ServerArea(m_x, *m_window, editor);
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(m_x, *m_window, DefaultRootWindow(m_x), editor.left, editor.top, &x, &y, &child);
-    XSetWindowAttributes attributes {};
-    attributes.override_redirect = True;
-    attributes.background_pixel = BlackPixel(m_x, DefaultScreen(m_x));
-    const Window cover = XCreateWindow(m_x, DefaultRootWindow(m_x), x, y, editor.right - editor.left, editor.bottom - editor.top, 0,
-        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
-    XMapRaised(m_x, cover);
-    XSync(m_x, False);
-    XDestroyWindow(m_x, cover);
-    XSync(m_x, False);
+    CoverAndUncover(editor);
     EXPECT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, editor) == editorBefore; }))
         << "the editor was not drawn again while the call waited: " << Picture("formulon-silent-server.png");
 

@@ -3,7 +3,7 @@
 // Invoke to an object published by another process on the session bus (LocalServer.h). Arguments,
 // results and by-reference arguments travel as tagged VARIANTs (BusVariant.h); an error the object
 // raised arrives as DISP_E_EXCEPTION with its source and description. Each proxy has its own bus
-// connection; a call waits for its reply at most the call time-out (RPC_E_TIMEOUT), and while a
+// connection; a call waits for its reply at most the call time-out, and while a
 // ScopedProxyCallPoll lives on the calling thread it asks that poll meanwhile and gives up when told.
 // A call that no server answers in time, whose server has left (before or during the call) or
 // that gets a reply no server of ours sends fails with RPC_S_SERVER_UNAVAILABLE.
