@@ -1284,21 +1284,19 @@ TEST_F(ProgramX11, APasteTakesNothingFromAGoneOrStallingOwnerAndTheWindowIsDrawn
 
 // A script on the VBScript page calls a member of another program's object (a class registered in
 // the program's settings) whose server never answers the call: while the call waits, the tool bar
-// shows the run and a covered part of the window is drawn again, and Esc ends the wait as it ends
-// a running script, with nothing after the call run and no error shown. The program's own limit
-// on the call is longer than the test waits, so that only the Esc can end it.
-TEST_F(ProgramX11, AScriptWaitingOnASilentServerKeepsTheWindowDrawnAndEscEndsIt)
+// shows the run and a covered part of the window is drawn again, and Esc, or a click on Stop, ends
+// the wait as it ends a running script, with nothing after the call run and no error shown. The
+// program's own limit on the call is longer than the test waits, so that only the stop can end it.
+TEST_F(ProgramX11, AScriptWaitingOnASilentServerKeepsTheWindowDrawnAndEscOrStopEndsIt)
 {
     FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
     PrivateBus bus;
     ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
-    std::optional<ChildProcess> server;
+    const std::string programSettings = m_settings.root() + "/x11";
     {
-        ScopedEnv config("XDG_CONFIG_HOME", m_settings.root() + "/x11");
+        ScopedEnv config("XDG_CONFIG_HOME", programSettings);
         ASSERT_EQ(RegisterLocalServer(CLSID_TestCalculator, L"Evil.Thing", FLN_AUTOMATION_SERVER), S_OK);
-        server.emplace(std::vector<std::string> { FLN_AUTOMATION_SERVER, kAutomationSwitch });
     }
-    ASSERT_EQ(server->ReadLine(kWaitLimit), std::optional<std::string>("ready"));
     ScopedEnv callWait("FORMULON_PROXY_CALL_WAIT_MS", std::to_string(3 * kWaitLimitMs));
     ScriptPagePlaces places;
     ASSERT_NO_FATAL_FAILURE(StartForTheScriptPage(places));
@@ -1306,24 +1304,38 @@ TEST_F(ProgramX11, AScriptWaitingOnASilentServerKeepsTheWindowDrawnAndEscEndsIt)
     const RECT bar { std::min(places.run.x, places.stop.x) - 8, places.run.y - 8, std::max(places.run.x, places.stop.x) + 8,
                      places.run.y + 8 };
     const std::vector<COLORREF> barAtRest = ServerArea(m_x, *m_window, bar);
-    ASSERT_TRUE(ClickAt(places.run));
-    ASSERT_EQ(server->ReadLine(kWaitLimit), std::optional<std::string>("stalled")) << "the call never reached the server";
-    // The pointer leaves the Run button, which would otherwise stay lit when the run ends.
-    ASSERT_EQ(MoveTo(places.editor), 0);
-
-    EXPECT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, bar) != barAtRest; }))
-        << "the tool bar was not drawn for the run: " << Picture("formulon-silent-server.png");
     const RECT editor { places.editor.x - 60, places.editor.y - 30, places.editor.x + 60, places.editor.y + 30 };
-    const std::vector<COLORREF> editorBefore = ServerArea(m_x, *m_window, editor);
-    CoverAndUncover(editor);
-    EXPECT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, editor) == editorBefore; }))
-        << "the editor was not drawn again while the call waited: " << Picture("formulon-silent-server.png");
+    for (const bool byStop : { false, true }) {
+        SCOPED_TRACE(byStop ? "ended by Stop" : "ended by Esc");
+        std::optional<ChildProcess> server; // a server holds its stalled call until it is ended
+        {
+            ScopedEnv config("XDG_CONFIG_HOME", programSettings);
+            server.emplace(std::vector<std::string> { FLN_AUTOMATION_SERVER, kAutomationSwitch });
+        }
+        ASSERT_EQ(server->ReadLine(kWaitLimit), std::optional<std::string>("ready"));
+        ASSERT_TRUE(ClickAt(places.run));
+        ASSERT_EQ(server->ReadLine(kWaitLimit), std::optional<std::string>("stalled")) << "the call never reached the server";
+        // The pointer leaves the Run button, which would otherwise stay lit when the run ends.
+        ASSERT_EQ(MoveTo(places.editor), 0);
 
-    ASSERT_EQ(Xdotool("key Escape"), 0);
-    EXPECT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, bar) == barAtRest; }))
-        << "the run did not end: " << Picture("formulon-silent-server.png");
-    EXPECT_FALSE(ProgramWindow(m_x, 0, "VBScript").has_value()) << "the script went on after the call";
-    EXPECT_FALSE(ProgramWindow(m_x, 0, "Formulon 4.2", *m_window).has_value()) << "a box was shown";
+        EXPECT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, bar) != barAtRest; }))
+            << "the tool bar was not drawn for the run: " << Picture("formulon-silent-server.png");
+        const std::vector<COLORREF> editorBefore = ServerArea(m_x, *m_window, editor);
+        CoverAndUncover(editor);
+        EXPECT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, editor) == editorBefore; }))
+            << "the editor was not drawn again while the call waited: " << Picture("formulon-silent-server.png");
+
+        if (byStop) {
+            ASSERT_TRUE(ClickAt(places.stop));
+            ASSERT_EQ(MoveTo(places.editor), 0);
+        } else {
+            ASSERT_EQ(Xdotool("key Escape"), 0);
+        }
+        EXPECT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, bar) == barAtRest; }))
+            << "the run did not end: " << Picture("formulon-silent-server.png");
+        EXPECT_FALSE(ProgramWindow(m_x, 0, "VBScript").has_value()) << "the script went on after the call";
+        EXPECT_FALSE(ProgramWindow(m_x, 0, "Formulon 4.2", *m_window).has_value()) << "a box was shown";
+    }
 }
 
 // A client that asks for the ids of far more names than a call may pass is refused at once, and a
