@@ -1,8 +1,8 @@
 // Every program these tests start, in this process or as a process of its own, waits as long as the
 // tests wait wherever its own limit could otherwise run out on a loaded machine before the event a
 // test means: the end a termination signal asks (the last resort's grace and end limit), another
-// client's text for a paste, the update check's download, and the first client of a program the bus
-// started. A test that checks one of these giving up sets a shorter limit of its own.
+// client's text for a paste, the update check's download, the first client of a program the bus
+// started, and a script's call to another program's object. A test that checks one of these giving up sets a shorter limit of its own.
 
 #include "platform/base/tests/WaitUntil.h"
 
@@ -19,7 +19,7 @@ public:
     {
         const std::string limit = std::to_string(kWaitLimitMs);
         for (const char* name : { "FORMULON_END_WAIT_MS", "FORMULON_SELECTION_WAIT_MS", "FORMULON_UPDATE_WAIT_MS",
-                                  "FORMULON_AUTOMATION_IDLE_MS" })
+                                  "FORMULON_AUTOMATION_IDLE_MS", "FORMULON_PROXY_CALL_WAIT_MS" })
             ::setenv(name, limit.c_str(), 1);
     }
 };

@@ -20,6 +20,7 @@
 #include "platform/com/DispatchProxy.h"
 #include "platform/com/LocalServerRegistration.h"
 #include "platform/com/tests/PrivateBus.h"
+#include "platform/com/tests/helpers/TestCalculator.h"
 #include "platform/gdi/tests/Canvas.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
 #include "platform/user/tests/OtherXClient.h"
@@ -440,6 +441,22 @@ protected:
     }
 
     bool ClickAt(POINT point) { return MoveTo(point) == 0 && Xdotool("click 1") == 0; }
+    // Another window over an area of the main window, gone again: the program must draw it anew.
+    void CoverAndUncover(const RECT& area)
+    {
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates(m_x, *m_window, DefaultRootWindow(m_x), area.left, area.top, &x, &y, &child);
+        XSetWindowAttributes attributes {};
+        attributes.override_redirect = True;
+        attributes.background_pixel = BlackPixel(m_x, DefaultScreen(m_x));
+        const Window cover = XCreateWindow(m_x, DefaultRootWindow(m_x), x, y, area.right - area.left, area.bottom - area.top, 0,
+            CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(m_x, cover);
+        XSync(m_x, False);
+        XDestroyWindow(m_x, cover);
+        XSync(m_x, False);
+    }
     // The main window's picture, for a failure to show.
     std::string Picture(const std::string& name = "formulon-x11.png")
     {
@@ -1285,19 +1302,7 @@ TEST_F(ProgramX11, APasteTakesNothingFromAGoneOrStallingOwnerAndTheWindowIsDrawn
     ASSERT_TRUE(owner.Connected());
     ASSERT_EQ(Xdotool("key ctrl+v Return"), 0);
     ASSERT_TRUE(WaitFor([&] { return owner.asked.load(); })) << "the program never asked for the clipboard";
-    // Another window over the output line, gone again.
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(m_x, *m_window, DefaultRootWindow(m_x), m_area.left, m_area.top, &x, &y, &child);
-    XSetWindowAttributes attributes {};
-    attributes.override_redirect = True;
-    attributes.background_pixel = BlackPixel(m_x, DefaultScreen(m_x));
-    const Window cover = XCreateWindow(m_x, DefaultRootWindow(m_x), x, y, m_area.right - m_area.left, m_area.bottom - m_area.top, 0,
-        CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
-    XMapRaised(m_x, cover);
-    XSync(m_x, False);
-    XDestroyWindow(m_x, cover);
-    XSync(m_x, False);
+    CoverAndUncover(m_area);
     EXPECT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, m_area) == outputBefore; }))
         << "the output line was not drawn again before Enter computed: " << Picture("formulon-stalled-paste.png");
     ASSERT_EQ(Xdotool("key Escape"), 0);
@@ -1345,6 +1350,62 @@ TEST_F(ProgramX11, APasteWaitingOnATricklingOwnerPaintsAResizeAndEndsOnEsc)
     ASSERT_EQ(Xdotool("key Escape"), 0);
     EXPECT_TRUE(WaitFor([&] { return owner.letGo.load(); })) << "Esc did not end the paste's wait";
     EXPECT_TRUE(CopiesAs("123"));
+}
+
+// A script on the VBScript page calls a member of another program's object (a class registered in
+// the program's settings) whose server never answers the call: while the call waits, the tool bar
+// shows the run and a covered part of the window is drawn again, and Esc, or a click on Stop, ends
+// the wait as it ends a running script, with nothing after the call run and no error shown. The
+// program's own limit on the call is longer than the test waits, so that only the stop can end it.
+TEST_F(ProgramX11, AScriptWaitingOnASilentServerKeepsTheWindowDrawnAndEscOrStopEndsIt)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
+    PrivateBus bus;
+    ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
+    const std::string programSettings = m_settings.root() + "/x11";
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", programSettings);
+        ASSERT_EQ(RegisterLocalServer(CLSID_TestCalculator, L"Evil.Thing", FLN_AUTOMATION_SERVER), S_OK);
+    }
+    ScopedEnv callWait("FORMULON_PROXY_CALL_WAIT_MS", std::to_string(3 * kWaitLimitMs));
+    ScriptPagePlaces places;
+    ASSERT_NO_FATAL_FAILURE(StartForTheScriptPage(places));
+    ASSERT_NO_FATAL_FAILURE(TypeScript(places, { "Dim o, s", "Set o = CreateObject(\"Evil.Thing\") : s = o.Stall", "MsgBox \"after\"" }));
+    const RECT bar { std::min(places.run.x, places.stop.x) - 8, places.run.y - 8, std::max(places.run.x, places.stop.x) + 8,
+                     places.run.y + 8 };
+    const std::vector<COLORREF> barAtRest = ServerArea(m_x, *m_window, bar);
+    const RECT editor { places.editor.x - 60, places.editor.y - 30, places.editor.x + 60, places.editor.y + 30 };
+    for (const bool byStop : { false, true }) {
+        SCOPED_TRACE(byStop ? "ended by Stop" : "ended by Esc");
+        std::optional<ChildProcess> server; // a server holds its stalled call until it is ended
+        {
+            ScopedEnv config("XDG_CONFIG_HOME", programSettings);
+            server.emplace(std::vector<std::string> { FLN_AUTOMATION_SERVER, kAutomationSwitch });
+        }
+        ASSERT_EQ(server->ReadLine(kWaitLimit), std::optional<std::string>("ready"));
+        ASSERT_TRUE(ClickAt(places.run));
+        ASSERT_EQ(server->ReadLine(kWaitLimit), std::optional<std::string>("stalled")) << "the call never reached the server";
+        // The pointer leaves the Run button, which would otherwise stay lit when the run ends.
+        ASSERT_EQ(MoveTo(places.editor), 0);
+
+        EXPECT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, bar) != barAtRest; }))
+            << "the tool bar was not drawn for the run: " << Picture("formulon-silent-server.png");
+        const std::vector<COLORREF> editorBefore = ServerArea(m_x, *m_window, editor);
+        CoverAndUncover(editor);
+        EXPECT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, editor) == editorBefore; }))
+            << "the editor was not drawn again while the call waited: " << Picture("formulon-silent-server.png");
+
+        if (byStop) {
+            ASSERT_TRUE(ClickAt(places.stop));
+            ASSERT_EQ(MoveTo(places.editor), 0);
+        } else {
+            ASSERT_EQ(Xdotool("key Escape"), 0);
+        }
+        EXPECT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, bar) == barAtRest; }))
+            << "the run did not end: " << Picture("formulon-silent-server.png");
+        EXPECT_FALSE(ProgramWindow(m_x, 0, "VBScript").has_value()) << "the script went on after the call";
+        EXPECT_FALSE(ProgramWindow(m_x, 0, "Formulon 4.2", *m_window).has_value()) << "a box was shown";
+    }
 }
 
 // A client that asks for the ids of far more names than a call may pass is refused at once, and a

@@ -1,6 +1,7 @@
 #include "platform/com/DispatchProxy.h"
 
 #include "platform/base/CString.h"
+#include "platform/base/ChosenWait.h"
 #include "platform/com/BusErrors.h"
 #include "platform/com/BusNames.h"
 #include "platform/com/BusVariant.h"
@@ -8,16 +9,24 @@
 #include "platform/com/SessionBusLibrary.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-std::atomic<int64_t> g_callTimeoutUsec { 25'000'000 };
+// 25 s, unless the environment chooses another limit (ChosenWait.h).
+std::atomic<int64_t> g_callTimeoutUsec { int64_t(ChosenWaitMs("FORMULON_PROXY_CALL_WAIT_MS").value_or(25'000)) * 1000 };
 
 uint64_t CallTimeoutUsec() { return static_cast<uint64_t>(g_callTimeoutUsec.load(std::memory_order_relaxed)); }
+
+thread_local ScopedProxyCallPoll* t_callPoll = nullptr;
+
+// How often a waiting call asks the thread's poll: as often as a running script asks its host.
+constexpr uint64_t kPollIntervalUsec = 10'000;
 
 // A D-Bus error reply says which failure it was by its name; errno-style codes cover the rest.
 HRESULT HresultFromCall(int r, const sd_bus_error& error)
@@ -32,9 +41,60 @@ HRESULT HresultFromCall(int r, const sd_bus_error& error)
         || SessionBus().error_has_name(&error, "org.freedesktop.DBus.Error.Spawn.ChildExited")
         || SessionBus().error_has_name(&error, "org.freedesktop.DBus.Error.Spawn.ExecFailed"))
         return CO_E_SERVER_EXEC_FAILURE;
+    // No reply in time, or the server left the bus without one.
     if (SessionBus().error_has_name(&error, "org.freedesktop.DBus.Error.NoReply"))
-        return RPC_E_TIMEOUT;
+        return RPC_S_SERVER_UNAVAILABLE;
     return HresultFromBusError(r < 0 ? r : -EIO);
+}
+
+struct BusSlotUnref {
+    void operator()(sd_bus_slot* slot) const { SessionBus().slot_unref(slot); }
+};
+
+// The reply to a call sent with AwaitReply, filled when it arrives.
+struct PendingReply {
+    BusMessagePtr message;
+    bool arrived = false;
+
+    static int Arrive(sd_bus_message* message, void* userdata, sd_bus_error*)
+    {
+        auto* pending = static_cast<PendingReply*>(userdata);
+        pending->message.reset(SessionBus().message_ref(message));
+        pending->arrived = true;
+        return 1;
+    }
+};
+
+// Sends `call` and waits for its reply, at most the call time-out; the bus synthesises an error
+// reply for a call that timed out. Asks the thread's poll between waits of kPollIntervalUsec and
+// gives up with E_ABORT when it says stop: dropping the slot drops the reply that may come later.
+HRESULT AwaitReply(sd_bus* bus, sd_bus_message* call, BusMessagePtr& reply)
+{
+    PendingReply pending;
+    sd_bus_slot* slot = nullptr;
+    int r = SessionBus().call_async(bus, &slot, call, &PendingReply::Arrive, &pending, CallTimeoutUsec());
+    if (r < 0)
+        return HresultFromBusError(r);
+    std::unique_ptr<sd_bus_slot, BusSlotUnref> held(slot);
+    while (!pending.arrived) {
+        r = SessionBus().process(bus, nullptr);
+        if (r > 0)
+            continue;
+        if (r >= 0) {
+            ScopedProxyCallPoll* poll = ScopedProxyCallPoll::Current();
+            r = SessionBus().wait(bus, poll ? kPollIntervalUsec : UINT64_MAX);
+            if (r >= 0 && poll && !poll->Continue())
+                return E_ABORT;
+        }
+        if (r == -EINTR)
+            continue;
+        if (r < 0)
+            return r == -ENOMEM ? E_OUTOFMEMORY : RPC_S_SERVER_UNAVAILABLE;  // the bus itself is lost
+    }
+    if (const sd_bus_error* error = SessionBus().message_get_error(pending.message.get()))
+        return HresultFromCall(-SessionBus().message_get_errno(pending.message.get()), *error);
+    reply = std::move(pending.message);
+    return S_OK;
 }
 
 class BusDispatchProxy final : public IDispatch {
@@ -105,7 +165,7 @@ public:
         size_t size = 0;
         if (SessionBus().message_read_basic(reply.get(), 'i', &code) < 0
             || SessionBus().message_read_array(reply.get(), 'i', &found, &size) < 0 || size != count * sizeof(DISPID))
-            return E_UNEXPECTED;
+            return RPC_S_SERVER_UNAVAILABLE;
         std::memcpy(ids, found, size);
         return code;
     }
@@ -165,15 +225,14 @@ private:
         return BusMessagePtr(call);
     }
 
+    // The proxy stays alive through a wait whose poll may release the script's references.
     HRESULT Send(sd_bus_message* call, BusMessagePtr& reply)
     {
-        sd_bus_error error = SD_BUS_ERROR_NULL;
-        sd_bus_message* answer = nullptr;
-        int r = SessionBus().call(m_bus, call, CallTimeoutUsec(), &error, &answer);
-        HRESULT hr = r < 0 ? HresultFromCall(r, error) : S_OK;
-        SessionBus().error_free(&error);
-        reply.reset(answer);
-        return hr;
+        AddRef();
+        HRESULT hr = AwaitReply(m_bus, call, reply);
+        Release();
+        // The server that made the object has left the bus since.
+        return hr == CO_E_SERVER_EXEC_FAILURE ? RPC_S_SERVER_UNAVAILABLE : hr;
     }
 
     static HRESULT ReadInvokeReply(sd_bus_message* reply, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
@@ -181,7 +240,7 @@ private:
     {
         int32_t code = 0;
         if (SessionBus().message_read_basic(reply, 'i', &code) < 0)
-            return E_UNEXPECTED;
+            return RPC_S_SERVER_UNAVAILABLE;
         BusReadLimits limits;
         VARIANT value;
         VariantInit(&value);
@@ -195,10 +254,10 @@ private:
             VariantClear(&value);
         }
         if (SessionBus().message_enter_container(reply, 'a', "(u(qv))") < 0)
-            return E_UNEXPECTED;
+            return RPC_S_SERVER_UNAVAILABLE;
         for (size_t entries = 0; SessionBus().message_at_end(reply, false) == 0; ++entries) {
             if (entries == kMaxBusCallArguments)
-                return E_UNEXPECTED;  // more than any call passes by reference
+                return RPC_S_SERVER_UNAVAILABLE;  // more than any call passes by reference
             uint32_t index = 0;
             VARIANT written;
             VariantInit(&written);
@@ -206,7 +265,7 @@ private:
                 || SessionBus().message_read_basic(reply, 'u', &index) < 0 || FAILED(ReadTaggedVariant(reply, written, limits))
                 || SessionBus().message_exit_container(reply) < 0) {
                 VariantClear(&written);
-                return E_UNEXPECTED;
+                return RPC_S_SERVER_UNAVAILABLE;
             }
             // Only arguments this caller passed by reference take values back.
             if (params && index < params->cArgs && (params->rgvarg[index].vt & VT_BYREF))
@@ -220,7 +279,7 @@ private:
         int32_t scode = 0;
         uint32_t argument = 0;
         if (SessionBus().message_read(reply, "(qssi)u", &wCode, &source, &description, &scode, &argument) < 0)
-            return E_UNEXPECTED;
+            return RPC_S_SERVER_UNAVAILABLE;
         if (code == DISP_E_EXCEPTION && exception) {
             ClearExcepInfo(exception);
             exception->wCode = wCode;
@@ -257,32 +316,46 @@ HRESULT CreateLocalServerObject(REFCLSID clsid, REFIID riid, void** ppv)
         return CO_E_SERVER_EXEC_FAILURE;
     std::string busName = BusNameFromProgId(progId);
     std::string classPath = ObjectPathFromProgId(progId);
-    sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* call = nullptr;
-    sd_bus_message* reply = nullptr;
     r = SessionBus().message_new_method_call(bus, &call, busName.c_str(), classPath.c_str(), kClassObjectInterface,
                                              "CreateInstance");
-    if (r >= 0)
-        r = SessionBus().call(bus, call, CallTimeoutUsec(), &error, &reply);
-    SessionBus().message_unref(call);
-    HRESULT hr = S_OK;
+    BusMessagePtr held(call);
+    BusMessagePtr reply;
+    HRESULT hr = r < 0 ? HresultFromBusError(r) : AwaitReply(bus, call, reply);
     const char* path = nullptr;
-    if (r < 0)
-        hr = HresultFromCall(r, error);
-    else if (SessionBus().message_read(reply, "o", &path) < 0 || !SessionBus().message_get_sender(reply))
-        hr = E_UNEXPECTED;
-    SessionBus().error_free(&error);
+    if (SUCCEEDED(hr) && (SessionBus().message_read(reply.get(), "o", &path) < 0 || !SessionBus().message_get_sender(reply.get())))
+        hr = RPC_S_SERVER_UNAVAILABLE;
     if (FAILED(hr)) {
-        SessionBus().message_unref(reply);
+        reply.reset();
         SessionBus().flush_close_unref(bus);
         return hr;
     }
-    auto* proxy = new BusDispatchProxy(bus, SessionBus().message_get_sender(reply), path);
-    SessionBus().message_unref(reply);
+    auto* proxy = new BusDispatchProxy(bus, SessionBus().message_get_sender(reply.get()), path);
     *ppv = static_cast<IDispatch*>(proxy);
     return S_OK;
 }
 
+bool IsDispatchProxy(IDispatch* object) { return dynamic_cast<BusDispatchProxy*>(object) != nullptr; }
+
 std::chrono::microseconds ProxyCallTimeout() { return std::chrono::microseconds(CallTimeoutUsec()); }
 
 void SetProxyCallTimeout(std::chrono::microseconds limit) { g_callTimeoutUsec.store(limit.count(), std::memory_order_relaxed); }
+
+ScopedProxyCallPoll::ScopedProxyCallPoll(std::function<bool()> poll)
+    : m_poll(std::move(poll))
+    , m_previous(std::exchange(t_callPoll, this))
+{
+}
+
+ScopedProxyCallPoll::~ScopedProxyCallPoll() { t_callPoll = m_previous; }
+
+ScopedProxyCallPoll* ScopedProxyCallPoll::Current() { return t_callPoll; }
+
+bool ScopedProxyCallPoll::Continue()
+{
+    struct Restore {
+        ScopedProxyCallPoll* outer = std::exchange(t_callPoll, nullptr);
+        ~Restore() { t_callPoll = outer; }
+    } restore;
+    return m_poll();
+}

@@ -25,6 +25,8 @@
     F(release_name)                            \
     F(send)                                    \
     F(call)                                    \
+    F(call_async)                              \
+    F(wait)                                    \
     F(reply_method_return)                     \
     F(reply_method_errorf)                     \
     F(error_has_name)                          \
@@ -34,7 +36,10 @@
     F(track_unref)                             \
     F(message_new_method_call)                 \
     F(message_new_method_return)               \
+    F(message_ref)                             \
     F(message_unref)                           \
+    F(message_get_error)                       \
+    F(message_get_errno)                       \
     F(message_set_expect_reply)                \
     F(message_get_type)                        \
     F(message_get_path)                        \

@@ -4,7 +4,9 @@
 // start, the bracket around each run and the error reports handed to the site. An engine adds its
 // interpreter through the hooks below.
 
+#include "platform/com/DispatchProxy.h"
 #include "platform/script/ActiveScript.h"
+#include "platform/script/RunningScript.h"
 
 #include <string>
 #include <vector>
@@ -133,6 +135,9 @@ protected:
         BeginRun();
         if (site)
             site->OnEnterScript();
+        // A call to another process's object waits as the run's own code runs: the site is asked
+        // meanwhile, and a stop ends the wait at once.
+        ScopedProxyCallPoll callPoll([this] { return ContinueWhileCallWaits(); });
         HRESULT hr = body();
         m_running = false;
         m_poll.Reset();
@@ -169,6 +174,17 @@ protected:
     bool m_closePending = false;
 
 private:
+    bool ContinueWhileCallWaits()
+    {
+        if (RunningScriptStopRequested())
+            return false;
+        if (!SiteQueryContinue()) {
+            RequestStop();
+            return false;
+        }
+        return !RunningScriptStopRequested();
+    }
+
     ULONG m_refs = 1;
     ComPtr<IActiveScriptSiteInterruptPoll> m_poll;  // the site's, while a run goes on
 };

@@ -220,7 +220,7 @@ constexpr KnownFailure kKnownFailures[] = {
     {Code(0x800401FE), kCannotCreateObject},  // CO_E_APPDIDNTREG
     {Code(0x80080005), kCannotCreateObject},  // CO_E_SERVER_EXEC_FAILURE
     // Remote calls.
-    {Code(0x800706BA), kRemoteServerUnavailable},  // RPC_S_SERVER_UNAVAILABLE
+    {RPC_S_SERVER_UNAVAILABLE, kRemoteServerUnavailable},
 };
 
 } // namespace

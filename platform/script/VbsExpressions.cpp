@@ -1,6 +1,7 @@
 // Evaluating expressions: names, operators, members of objects, array elements, calls of built-ins
 // and of dispatch members, and assignment.
 
+#include "platform/com/DispatchProxy.h"
 #include "platform/script/RegExpObject.h"
 #include "platform/script/VbsRuntime.h"
 
@@ -299,9 +300,13 @@ Var Interpreter::CallObjectMember(IDispatch* object, const std::wstring& name, c
         return CallInstanceMember(*instance, *member, args, flags, putValue, false);
     }
     DISPID id;
-    if (FAILED(GetDispatchId(object, name.c_str(), &id)))
+    if (HRESULT hr = GetDispatchId(object, name.c_str(), &id); FAILED(hr)) {
+        if (IsServerUnavailable(object, hr))
+            Throw(kRemoteServerUnavailable, ErrorText(kRemoteServerUnavailable) + L": '" + name + L"'");
         Throw(kMemberNotSupported, ErrorText(kMemberNotSupported) + L": '" + name + L"'");
-    return InvokeDispatchMember(object, id, argExprs, flags, putValue);
+    }
+    std::vector<ArgValue> args = EvalArgs(argExprs);
+    return InvokeDispatchArgs(object, id, args, flags, putValue, name);
 }
 
 namespace {
@@ -442,7 +447,7 @@ Var Interpreter::InvokeDispatchMember(IDispatch* object, DISPID id, const std::v
 }
 
 Var Interpreter::InvokeDispatchArgs(IDispatch* object, DISPID id, std::vector<ArgValue>& args, WORD flags,
-                                    const Var* putValue)
+                                    const Var* putValue, std::wstring_view name)
 {
     bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
     std::vector<VARIANT> raw;
@@ -467,12 +472,12 @@ Var Interpreter::InvokeDispatchArgs(IDispatch* object, DISPID id, std::vector<Ar
     ComPtr<IDispatch> hold(object);
     HRESULT hr = object->Invoke(id, IID_NULL, 0, flags, &params, put ? nullptr : &result.v, &info, nullptr);
     if (FAILED(hr))
-        ThrowFromDispatch(object, hr, info);
+        ThrowFromDispatch(object, hr, info, name);
     ClearExcepInfo(&info);
     return result;
 }
 
-void Interpreter::ThrowFromDispatch(IDispatch* object, HRESULT hr, EXCEPINFO& info)
+void Interpreter::ThrowFromDispatch(IDispatch* object, HRESULT hr, EXCEPINFO& info, std::wstring_view name)
 {
     if (object == m_err) {
         if (auto raised = m_err->TakeRaised()) {
@@ -480,7 +485,17 @@ void Interpreter::ThrowFromDispatch(IDispatch* object, HRESULT hr, EXCEPINFO& in
             throw *raised;
         }
     }
-    throw ErrorFromObject(hr, info);
+    ScriptError e = ErrorFromObject(hr, info);
+    if (!name.empty() && IsServerUnavailable(object, hr))
+        e.description += L": '" + std::wstring(name) + L"'";
+    throw e;
+}
+
+// The call to another process's object failed on its way, not in the object: the message that says
+// so names the member called.
+bool Interpreter::IsServerUnavailable(IDispatch* object, HRESULT hr)
+{
+    return LanguageErrorNumber(hr) == kRemoteServerUnavailable && IsDispatchProxy(object);
 }
 
 void Interpreter::Assign(const Expr& target, Var value, bool isSet)

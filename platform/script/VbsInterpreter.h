@@ -262,8 +262,11 @@ private:
                            const Var* putValue, bool fromInside);
     Var InvokeDispatchMember(IDispatch* object, DISPID id, const std::vector<ExprPtr>& args, WORD flags,
                              const Var* putValue);
-    Var InvokeDispatchArgs(IDispatch* object, DISPID id, std::vector<ArgValue>& args, WORD flags, const Var* putValue);
-    [[noreturn]] void ThrowFromDispatch(IDispatch* object, HRESULT hr, EXCEPINFO& info);
+    // name, when known, is the member's as the script wrote it, for the messages that name it.
+    Var InvokeDispatchArgs(IDispatch* object, DISPID id, std::vector<ArgValue>& args, WORD flags, const Var* putValue,
+                           std::wstring_view name = {});
+    [[noreturn]] void ThrowFromDispatch(IDispatch* object, HRESULT hr, EXCEPINFO& info, std::wstring_view name);
+    static bool IsServerUnavailable(IDispatch* object, HRESULT hr);
     Var NewInstance(ClassDef& def);
     Var MakeArray(const std::vector<int>& upperBounds);
 

@@ -321,6 +321,12 @@ Interpreter::Flow Interpreter::ExecBlock(const Block& block)
             Place(i, *s);
             throw;
         } catch (ScriptError& e) {
+            // A call given up because the script was stopped fails: the stop, not the failure, ends the run.
+            if (m_interrupt.load(std::memory_order_relaxed)) {
+                ScriptInterrupted stopped{m_interruptReport.load()};
+                Place(stopped, *s);
+                throw stopped;
+            }
             Place(e, *s);
             if (!m_frame->resumeNext || e.endsRun)
                 throw;

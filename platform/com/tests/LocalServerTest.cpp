@@ -1,6 +1,7 @@
 // Automation across processes: a calculator published by another process on a private session
 // bus, reached through CoCreateInstance's proxy, started by the bus, and described to busctl.
 
+#include "platform/base/CString.h"
 #include "platform/com/AutomationTarget.h"
 #include "platform/com/BusNames.h"
 #include "platform/com/BusVariant.h"
@@ -24,6 +25,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <sys/stat.h>
 
@@ -286,6 +289,91 @@ TEST_F(LocalServerTest, FailuresArriveWithTheirCodesAndExceptionRecord)
     // A server that goes away fails the next call instead of hanging.
     m_server.reset();
     EXPECT_TRUE(FAILED(Call(calc.get(), L"Add", {Long(1), Long(2)}, &none.v)));
+}
+
+// A call given up while it waits (its poll says stop) ends at once and leaves the proxy sound: the
+// reply that comes later is dropped, and the next call gets its own.
+TEST_F(LocalServerTest, AGivenUpCallEndsAtOnceAndItsLateReplyIsDropped)
+{
+    StartServer();
+    ComPtr<IDispatch> calc = Create();
+    ASSERT_TRUE(calc);
+    const std::string release = m_bus.root() + "/release";
+    bool held = false;
+    {
+        ScopedProxyCallPoll poll([&] {
+            held = held || m_server->ReadLine(std::chrono::milliseconds(5)) == std::optional<std::string>("stalled");
+            return !held;
+        });
+        Var none;
+        EXPECT_EQ(Call(calc.get(), L"Stall", {Text(NarrowToWide(release).c_str())}, &none.v), E_ABORT);
+    }
+    EXPECT_TRUE(held);
+    std::FILE* file = std::fopen(release.c_str(), "w");
+    ASSERT_TRUE(file);
+    std::fclose(file);
+    Var sum;
+    EXPECT_EQ(Call(calc.get(), L"Add", {Double(2), Double(3)}, &sum.v), S_OK);
+    EXPECT_EQ(sum.v.vt, VT_R8);
+    EXPECT_EQ(sum.v.dblVal, 5.0);
+}
+
+// Serves the calculator's class on the bus, on a thread of its own, but answers every call of a
+// member with a text: a reply that no server of ours sends.
+class NonsenseServer {
+public:
+    NonsenseServer()
+    {
+        if (OpenUserBus(&m_bus) < 0)
+            return;
+        if (SessionBus().request_name(m_bus, BusNameFromProgId(kTestCalculatorProgId).c_str(), 0) < 0
+            || SessionBus().add_fallback(m_bus, nullptr, "/", &Answer, nullptr) < 0)
+            return;
+        m_thread = std::thread([this] {
+            while (!m_stop)
+                if (SessionBus().process(m_bus, nullptr) == 0)
+                    SessionBus().wait(m_bus, 10'000);
+        });
+    }
+    ~NonsenseServer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_bus)
+            SessionBus().flush_close_unref(m_bus);
+    }
+    NonsenseServer(const NonsenseServer&) = delete;
+    NonsenseServer& operator=(const NonsenseServer&) = delete;
+
+    bool serving() const { return m_thread.joinable(); }
+
+private:
+    static int Answer(sd_bus_message* call, void*, sd_bus_error*)
+    {
+        const std::string_view member = SessionBus().message_get_member(call);
+        if (member == "CreateInstance")
+            return SessionBus().reply_method_return(call, "o", "/FlnTest/Calculator/1");
+        if (member == "GetIDsOfNames")
+            return SessionBus().reply_method_return(call, "iai", 0, 1, 1);
+        if (member == "Invoke")
+            return SessionBus().reply_method_return(call, "s", "nonsense");
+        return 0;
+    }
+
+    sd_bus* m_bus = nullptr;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+
+TEST_F(LocalServerTest, AReplyNoServerOfOursSendsFailsTheCallAsUnavailable)
+{
+    NonsenseServer server;
+    ASSERT_TRUE(server.serving());
+    ComPtr<IDispatch> object = Create();
+    ASSERT_TRUE(object);
+    Var none;
+    EXPECT_EQ(Call(object.get(), L"Foo", {}, &none.v), RPC_S_SERVER_UNAVAILABLE);
 }
 
 TEST_F(LocalServerTest, BusStartsTheServerWhenNoneRuns)

@@ -1,5 +1,6 @@
 // Scripts drive an object that another process publishes on the session bus: CreateObject finds
-// the class by its ProgID, and calls, by-reference arguments and errors cross through the proxy.
+// the class by its ProgID, and calls, by-reference arguments and errors cross through the proxy. A
+// server that fails a call fails it clearly, and a stop ends a call that waits.
 
 #include "ScriptHarness.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -69,6 +71,89 @@ TEST_F(LocalServerScript, CreateObjectStartsTheServerWhenNoneRuns)
     EXPECT_EQ(run.start, S_OK);
     EXPECT_TRUE(run.errors.empty());
     EXPECT_EQ(boxes.Text(), L"True\n");
+}
+
+// Starts the test server and waits until it has published its class.
+std::unique_ptr<ChildProcess> StartServer()
+{
+    auto server = std::make_unique<ChildProcess>(std::vector<std::string>{FLN_AUTOMATION_SERVER, kAutomationSwitch});
+    EXPECT_EQ(server->ReadLine(kWaitLimit), std::optional<std::string>("ready"));
+    return server;
+}
+
+// Published as "Calls": Shorten sets the short limit of every proxy call from then on.
+class CallLimit final : public AutomationObject {
+public:
+    CallLimit()
+    {
+        AddMember(L"Shorten", 1, [](Call&) {
+            SetProxyCallTimeout(std::chrono::milliseconds(300));
+            return S_OK;
+        });
+    }
+};
+
+// A server that answers the creation and the names but never the call: past the call's limit the
+// script meets "server unavailable", named after the member, whether it handles errors or not. The
+// one place where a call's limit is short: it is shortened once the object exists.
+TEST_F(LocalServerScript, ACallPastTheLimitFailsAsTheServerUnavailableNamingTheMember)
+{
+    const std::wstring call = L"Set o = CreateObject(\"FlnTest.Calculator\") : Calls.Shorten : s = o.Stall\n";
+    const std::wstring unavailable = L"The remote server machine does not exist or is unavailable: 'Stall'";
+    auto limit = ComPtr<IDispatch>::Adopt(new CallLimit);
+    {
+        auto server = StartServer();
+        MessageBoxRecorder boxes;
+        RunResult run = RunLikeThePage(L"On Error Resume Next\n" + call + L"MsgBox Err.Number & \" \" & Err.Description",
+                                       {{L"Calls", limit.get()}});
+        EXPECT_TRUE(run.errors.empty());
+        EXPECT_EQ(boxes.Text(), L"462 " + unavailable + L"\n");
+    }
+    SetProxyCallTimeout(kWaitLimit);
+    {
+        auto server = StartServer();
+        MessageBoxRecorder boxes;
+        RunResult run = RunLikeThePage(call + L"MsgBox \"after\"", {{L"Calls", limit.get()}});
+        ASSERT_EQ(run.errors.size(), 1u);
+        EXPECT_EQ(run.errors[0].code, 462);
+        EXPECT_EQ(run.errors[0].description, unavailable);
+        EXPECT_EQ(run.errors[0].line, 0u);
+        EXPECT_TRUE(boxes.requests.empty()) << "the run ended at the failed call";
+    }
+}
+
+// A server that ends in the middle of a call, unanswered: the call fails at once, as unavailable.
+TEST_F(LocalServerScript, AServerThatEndsMidCallFailsAsUnavailable)
+{
+    auto server = StartServer();
+    RunResult run = RunLikeThePage(L"Set o = CreateObject(\"FlnTest.Calculator\")\no.Vanish");
+    ASSERT_EQ(run.errors.size(), 1u);
+    EXPECT_EQ(run.errors[0].code, 462);
+    EXPECT_EQ(run.errors[0].description, L"The remote server machine does not exist or is unavailable: 'Vanish'");
+    EXPECT_EQ(run.errors[0].line, 1u);
+}
+
+// The page's poll says stop (Esc, or Stop clicked while it ran the window's messages) while a call
+// waits for a server that never answers: the wait ends at once and the run stops as any stopped run
+// does, with no error and nothing after the call run. The server says when it holds the call.
+TEST_F(LocalServerScript, AStopEndsAWaitingCall)
+{
+    for (const wchar_t* prologue : {L"", L"On Error Resume Next\n"}) {
+        auto server = StartServer();
+        bool held = false;
+        TestSite site;
+        site.queryContinue = [&] {
+            held = held || server->ReadLine(std::chrono::milliseconds(5)) == std::optional<std::string>("stalled");
+            return held ? S_FALSE : S_OK;
+        };
+        MessageBoxRecorder boxes;
+        RunResult run = RunLikeThePage(std::wstring(prologue)
+                                           + L"Set o = CreateObject(\"FlnTest.Calculator\") : s = o.Stall\nMsgBox \"after\"",
+                                       {}, &site);
+        EXPECT_TRUE(held) << "the run ended before the server held the call";
+        EXPECT_TRUE(run.errors.empty()) << (run.errors.empty() ? std::wstring() : run.errors[0].description);
+        EXPECT_TRUE(boxes.requests.empty());
+    }
 }
 
 } // namespace

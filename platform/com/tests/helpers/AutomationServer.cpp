@@ -4,8 +4,11 @@
 // Members: Add(a, b), Concat(a, b), Increment(ByRef n) (returns the old value), Swap(ByRef a, ByRef b),
 // NextDay(date), IsPositive(x), Sum(array), Range(n) (the array 1..n), Fail(text) (raises error 5001
 // with that text), Total (a property), ProcessId, OnMainThread (whether the call runs on the thread
-// that started the program), Quit (revokes the class, which ends the program once the call is answered).
+// that started the program), Quit (revokes the class, which ends the program once the call is answered),
+// Stall([path]) (prints "stalled", then answers only once the file path exists; without one, never), Vanish (ends the program
+// in the middle of the call, unanswered).
 
+#include "platform/base/CString.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/LocalServer.h"
 #include "platform/com/LocalServerRegistration.h"
@@ -147,6 +150,20 @@ public:
             return S_OK;
         });
         AddMember(L"Quit", 13, [](Call&) { return CoRevokeClassObject(g_cookie); });
+        AddMember(L"Stall", 14, [](Call& c) {
+            std::printf("stalled\n");
+            std::fflush(stdout);
+            std::wstring path;
+            if (FAILED(c.Text(0, path))) {
+                for (;;)
+                    pause();
+            }
+            const std::string file = WideToUtf8(path);
+            while (access(file.c_str(), F_OK) != 0)
+                usleep(10'000);
+            return S_OK;
+        });
+        AddMember(L"Vanish", 15, [](Call&) -> HRESULT { _exit(0); });
     }
 
 private:
