@@ -1277,6 +1277,74 @@ TEST_F(ProgramX11, APasteTakesNothingFromAGoneOrStallingOwnerAndTheWindowIsDrawn
     EXPECT_TRUE(CopiesAs("5"));
 }
 
+// A paste on the script page that takes nothing from the clipboard says why on the status bar, as
+// a headless program draws that text there: holdTheClipboard gives the clipboard to another
+// program, waitMs is the program's wait for it.
+class ProgramX11RefusedPaste : public ProgramX11 {
+protected:
+    void PasteAndExpect(const wchar_t* status, const std::function<void()>& holdTheClipboard, std::uint32_t waitMs)
+    {
+        FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
+        ScriptPagePlaces places;
+        ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
+        ASSERT_TRUE(Start());
+        Frame().SetMessageText(status);
+        Pump();
+        RECT frame;
+        GetWindowRect(Frame().m_hWnd, &frame);
+        CRect pane = Frame().m_wndStatusBar.GetPaneRect(0);
+        ::MapWindowPoints(Frame().m_wndStatusBar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&pane), 2);
+        m_area = { pane.left - frame.left, pane.top - frame.top, pane.right - frame.left, pane.bottom - frame.top };
+        m_reference = FramePixels(m_area);
+        Stop();
+        ASSERT_FALSE(m_reference.empty());
+        {
+            ScopedEnv wait("FORMULON_SELECTION_WAIT_MS", std::to_string(waitMs));
+            ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
+        }
+        ASSERT_TRUE(ClickAt(places.scriptTab));
+        ASSERT_TRUE(ClickAt(places.editor));
+        ASSERT_FALSE(ServerArea(m_x, *m_window, m_area) == m_reference) << "the status bar says it before the paste";
+        ASSERT_NO_FATAL_FAILURE(holdTheClipboard());
+        ASSERT_EQ(Xdotool("key ctrl+v"), 0);
+        EXPECT_TRUE(ShowsTheHeadlessArea()) << "the status bar does not say why nothing was pasted";
+    }
+};
+
+// An owner that starts to hand over its text and never ends it: the paste gives up at the
+// program's own wait (this test is about the giving up).
+TEST_F(ProgramX11RefusedPaste, AnOwnerThatDoesNotFinishIsNamedOnTheStatusBar)
+{
+    std::optional<TricklingClipboardOwner> owner;
+    ASSERT_NO_FATAL_FAILURE(PasteAndExpect(
+        L"Nothing was pasted: the program holding the clipboard did not hand over its text within 3 seconds.",
+        [&] {
+            owner.emplace(m_server.Name());
+            ASSERT_TRUE(owner->Connected());
+        },
+        kSelectionWaitLimitMs));
+    EXPECT_TRUE(owner->asked.load()) << "the program never asked for the clipboard";
+}
+
+// More text than a paste takes, copied by xclip: the paste stops once the text is past the limit.
+TEST_F(ProgramX11RefusedPaste, ATextOverTheLimitIsRefusedWithItsSizeOnTheStatusBar)
+{
+    FLN_REQUIRE_PROGRAMS("xclip");
+    const std::string file = m_settings.root() + "/large.vbs";
+    {
+        std::ofstream out(file, std::ios::binary);
+        const std::string line = "total = total + Len(\"text\") : \r\n";
+        for (size_t written = 0; written <= kSelectionSizeLimit; written += line.size())
+            out << line;
+    }
+    ASSERT_NO_FATAL_FAILURE(PasteAndExpect(
+        L"Nothing was pasted: the text on the clipboard is larger than 64 MB, as much as a paste takes.",
+        [&] {
+            ASSERT_EQ(RunCommand("env DISPLAY=" + m_server.Name() + " " + FindProgram("xclip") + " -i -selection clipboard " + file + " >/dev/null 2>&1").status, 0);
+        },
+        kWaitLimitMs));
+}
+
 // A client that asks for the ids of far more names than a call may pass is refused at once, and a
 // key typed after the refusal reaches the input field as usual: reading the call did not hold the
 // window. A few thousand names past the limit show it as well as a million would.
