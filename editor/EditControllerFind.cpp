@@ -17,14 +17,19 @@
 
 namespace {
 
-// Replace-all edits blocks of whole lines about this long, and a longer line in parts this long.
+// Replace-all edits blocks of whole lines about this long, and reads a longer line in parts this long.
 constexpr int ReplaceAllBlock = 1 << 18;
+// It writes a longer line in parts about this long: each write also costs the editor work that
+// grows with the line (its colours, the caret's place), so the parts are fewer than the blocks.
+constexpr size_t ReplaceAllLinePart = 1 << 19;
 
-// The text of the lines [first, last], the last up to lastColumn, read in parts of about
-// ReplaceAllBlock characters with keepGoing asked between them: false when it said no.
-bool ReadInParts(SECEdit& edit, int first, int last, int lastColumn, std::wstring& text, const std::function<bool()>& keepGoing)
+// The text of the lines [first, last], the last up to lastColumn, length characters in all, read in
+// parts of about ReplaceAllBlock characters with keepGoing asked between them: false when it said no.
+bool ReadInParts(SECEdit& edit, int first, int last, int lastColumn, size_t length, std::wstring& text,
+                 const std::function<bool()>& keepGoing)
 {
     text.clear();
+    text.reserve(length); // growing it would copy it all at once
     for (int line = first; line <= last; ++line) {
         const int end = line < last ? edit.GetBuffer()->GetLineLengthWithEnd(line) : lastColumn;
         for (int column = 0; column < end;) {
@@ -329,8 +334,9 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
             std::wstring copy;
             std::wstring_view piece;
             // A long line is read in parts too: at once, the model would copy it all wide.
-            if (buffer->LineColToOffset(lastLine, lastColumn) - buffer->LineColToOffset(firstLine, 0) > ReplaceAllBlock) {
-                if (!ReadInParts(*m_pEdit, firstLine, lastLine, lastColumn, copy, keepGoing)) {
+            const int pieceLength = buffer->LineColToOffset(lastLine, lastColumn) - buffer->LineColToOffset(firstLine, 0);
+            if (pieceLength > ReplaceAllBlock) {
+                if (!ReadInParts(*m_pEdit, firstLine, lastLine, lastColumn, pieceLength, copy, keepGoing)) {
                     cancelled = true;
                     break;
                 }
@@ -349,7 +355,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
             }
             const EditReplaceAllText replaced = BuildReplaceAllText(piece, own,
                 [&](std::wstring_view matched) { return state.bRegExp ? substitution.For(CString(matched)) : state.strReplace; },
-                limit, keepGoing, ReplaceAllBlock);
+                limit, keepGoing, ReplaceAllLinePart);
             if (replaced.cancelled || (busy && !keepGoing())) {
                 cancelled = true;
                 break;
