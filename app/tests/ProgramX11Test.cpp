@@ -1780,10 +1780,19 @@ protected:
             << "the replace-all does not run";
         ASSERT_FALSE(ProgramWindow(m_x, 0, "Formulon").has_value()) << "it ended before it was seen running: " << Picture();
     }
-    // Once the program has ended on a signal: its recovery copy holds the changed script with the
-    // long line as it was.
-    void ExpectTheLongLineAsItWasInTheCopy()
+    // Esc while the run goes: the dialog stays after the run and the next Esc closes it, no box
+    // tells of replacements, and the text, as the program keeps it when a signal ends it, holds the
+    // changed script with the long line as it was. (A copy through the clipboard would first show
+    // the line's end, whose colours take seconds to work out under the sanitizers.)
+    void EscAndExpectTheLongLineAsItWas()
     {
+        ASSERT_EQ(Xdotool("key Escape"), 0);
+        ASSERT_TRUE(ProgramWindow(m_x, 0, "Replace").has_value()) << Picture();
+        ASSERT_EQ(Xdotool("key Escape"), 0);
+        ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Replace").has_value(); })) << "the program does not answer: " << Picture();
+        EXPECT_FALSE(ProgramWindow(m_x, 0, "Formulon").has_value()) << "the replace-all ran to its end: " << Picture();
+        ::kill(m_program->pid(), SIGTERM);
+        ASSERT_TRUE(m_program->WaitForExit(kWaitLimit)) << "the program did not end: " << Picture();
         std::filesystem::path copy;
         std::string kept;
         ASSERT_NO_FATAL_FAILURE(ReadTheRecoveryCopy(copy, kept));
@@ -1800,17 +1809,7 @@ protected:
 TEST_F(ProgramX11LongReplace, EscEndsAReplaceAllInALongLineWithTheLineAsItWas)
 {
     ASSERT_NO_FATAL_FAILURE(StartReplaceAllOnALongLine());
-    ASSERT_EQ(Xdotool("key Escape"), 0);
-    // The dialog stays after the run; the next Esc closes it.
-    ASSERT_TRUE(ProgramWindow(m_x, 0, "Replace").has_value()) << Picture();
-    ASSERT_EQ(Xdotool("key Escape"), 0);
-    ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Replace").has_value(); })) << "the program does not answer: " << Picture();
-    EXPECT_FALSE(ProgramWindow(m_x, 0, "Formulon").has_value()) << "the replace-all ran to its end: " << Picture();
-    // The text as the program keeps it when a signal ends it. (A copy through the clipboard would
-    // first show the line's end, whose colours take seconds to work out under the sanitizers.)
-    ::kill(m_program->pid(), SIGTERM);
-    ASSERT_TRUE(m_program->WaitForExit(kWaitLimit)) << "the program did not end: " << Picture();
-    ExpectTheLongLineAsItWasInTheCopy();
+    ASSERT_NO_FATAL_FAILURE(EscAndExpectTheLongLineAsItWas());
 }
 
 // A long line is written in parts with the window painted between them: Esc pressed once the
@@ -1828,14 +1827,7 @@ TEST_F(ProgramX11LongReplace, EscPressedWhileTheLongLineIsWrittenLeavesItAsItWas
     ASSERT_EQ(Xdotool("key --delay 100 alt+a"), 0);
     ASSERT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, startOfLine) != before; }))
         << "the first part was never painted: " << Picture();
-    ASSERT_EQ(Xdotool("key Escape"), 0);
-    ASSERT_TRUE(ProgramWindow(m_x, 0, "Replace").has_value()) << Picture();
-    ASSERT_EQ(Xdotool("key Escape"), 0);
-    ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Replace").has_value(); })) << "the program does not answer: " << Picture();
-    EXPECT_FALSE(ProgramWindow(m_x, 0, "Formulon").has_value()) << "the replace-all ran to its end: " << Picture();
-    ::kill(m_program->pid(), SIGTERM);
-    ASSERT_TRUE(m_program->WaitForExit(kWaitLimit)) << "the program did not end: " << Picture();
-    ExpectTheLongLineAsItWasInTheCopy();
+    ASSERT_NO_FATAL_FAILURE(EscAndExpectTheLongLineAsItWas());
 }
 
 TEST_F(ProgramX11LongReplace, SigtermEndsAReplaceAllInALongLineAndKeepsTheScript)
