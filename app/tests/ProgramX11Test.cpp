@@ -1817,7 +1817,7 @@ TEST_F(ProgramX11LongReplace, EscEndsAReplaceAllInALongLineWithTheLineAsItWas)
 // line as it was.
 TEST_F(ProgramX11LongReplace, EscPressedWhileTheLongLineIsWrittenLeavesItAsItWas)
 {
-    ASSERT_NO_FATAL_FAILURE(PrepareReplaceAllOnALongLine(true, 300000));
+    ASSERT_NO_FATAL_FAILURE(PrepareReplaceAllOnALongLine(true));
     // The start of the page's first two lines and what lies above them, where the dialog does not
     // reach: the long line is the second (the caret is hidden while the dialog has the focus).
     const POINT text = m_places.text;
