@@ -7,7 +7,10 @@
 // All of a regular expression (target: linear, 20 MB within a few seconds) and a Find Next of one
 // that reads the whole text, the Replace dialog opened with the caret
 // in a 20 MB word (target: within 100 ms, whatever the text) and Tab and Shift+Tab on every line
-// (target: 400,000 lines within a second each).
+// (target: 400,000 lines within a second each), and Replace All in one 20 MB line: the whole run
+// and the longest time the program's loop went unpumped meanwhile, which is how long a covered area
+// waits for its paint and Esc for its answer (longest_unpumped_ms, and in processor time
+// longest_unpumped_cpu_ms; target 100 ms; first_pump_cpu_ms is the search before the first pump).
 // Keys typed 300 ms apart at the end of a 20 MB script, as the program's loop takes them with its
 // idle work (the recovery snapshot) and timers: the slowest key (slowest_key_ms; target 20 ms) and
 // the CPU per key (cpu_per_key_ms; target at most twice that of a 2 MB script, also measured), the
@@ -20,6 +23,7 @@
 #include "bench/HeadlessProgram.h"
 #include "bench/ScriptFiles.h"
 #include "platform/base/MessageBox.h"
+#include "platform/sys/WaitSources.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +31,9 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <optional>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -350,6 +357,95 @@ void BlockIndent(benchmark::State& state)
     }
 }
 BENCHMARK(BlockIndent)->ArgName("lines")->Arg(20000)->Arg(400000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// The times the program's loop looks at what it waits on (a source that is always ready), on the
+// clock and in the processor time of the thread, which a loaded machine does not stretch.
+class PumpTimes {
+public:
+    PumpTimes() : m_fd(eventfd(1, EFD_CLOEXEC)), m_start(Now())
+    {
+        m_source.emplace(m_fd, [this] { m_times.push_back(Now()); });
+    }
+    ~PumpTimes()
+    {
+        m_source.reset();
+        close(m_fd);
+    }
+    struct Time {
+        std::chrono::steady_clock::time_point wall;
+        double cpuMs = 0;
+    };
+    static Time Now()
+    {
+        timespec cpu {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        return { std::chrono::steady_clock::now(), cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6 };
+    }
+    // The longest time between two pumps, or from the start to the first or from the last to end,
+    // on the clock and in processor time.
+    std::pair<double, double> LongestGapMs(Time end) const
+    {
+        double wall = 0, cpu = 0;
+        Time previous = m_start;
+        auto note = [&](const Time& time) {
+            wall = std::max(wall, std::chrono::duration<double, std::milli>(time.wall - previous.wall).count());
+            cpu = std::max(cpu, time.cpuMs - previous.cpuMs);
+            previous = time;
+        };
+        for (const Time& time : m_times)
+            note(time);
+        note(end);
+        return { wall, cpu };
+    }
+    double FirstCpuMs() const { return m_times.empty() ? 0 : m_times.front().cpuMs - m_start.cpuMs; }
+    size_t Count() const { return m_times.size(); }
+    Time Start() const { return m_start; }
+
+private:
+    int m_fd;
+    Time m_start;
+    std::vector<Time> m_times;
+    std::optional<WaitSource> m_source;
+};
+
+// Replace All of "total" by "sum" in one 20 MB line, and the box that tells how many were made.
+void ReplaceAllInALongLine(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    if (!program.started || program.scriptTab < 0 || !program.Load(bench::LongLineFile())) {
+        state.SkipWithError("the script did not load");
+        return;
+    }
+    std::wstring said;
+    const MessageBoxHandler before = SetMessageBoxHandler([&](const wchar_t* text, const wchar_t*, UINT) {
+        said = text;
+        return IDOK;
+    });
+    for (auto _ : state) {
+        auto& find = _SEC_FIND_REPLACE_STATE::ForThisThread();
+        find = {};
+        find.strFind = L"total";
+        find.strReplace = L"sum";
+        find.bSearchDown = TRUE;
+        PumpTimes pumps;
+        const int replaced = program.Page().GetEditController()->ReplaceAll(find);
+        program.Page().UpdateWindow();
+        const PumpTimes::Time end = PumpTimes::Now();
+        const auto [longestWall, longestCpu] = pumps.LongestGapMs(end);
+        state.SetIterationTime(std::chrono::duration<double>(end.wall - pumps.Start().wall).count());
+        state.counters["cpu_ms"] = end.cpuMs - pumps.Start().cpuMs;
+        state.counters["longest_unpumped_ms"] = longestWall;
+        state.counters["longest_unpumped_cpu_ms"] = longestCpu;
+        state.counters["first_pump_cpu_ms"] = pumps.FirstCpuMs();
+        state.counters["pumps"] = static_cast<double>(pumps.Count());
+        state.counters["replaced"] = replaced;
+    }
+    SetMessageBoxHandler(before);
+    if (said.find(L"replacements were made") == std::wstring::npos)
+        state.SkipWithError("no replacements were reported");
+    program.Load(SmallScript());
+}
+BENCHMARK(ReplaceAllInALongLine)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 

@@ -11,11 +11,39 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <string>
 
 namespace {
 
-// Replace-all edits blocks of whole lines about this long.
+// Replace-all edits blocks of whole lines about this long, and reads a longer line in parts this long.
 constexpr int ReplaceAllBlock = 1 << 18;
+// It writes a longer line in parts about this long: each write also costs the editor work that
+// grows with the line (its colours, the caret's place), so the parts are fewer than the blocks.
+constexpr size_t ReplaceAllLinePart = 1 << 19;
+
+// The text of the lines [first, last], the last up to lastColumn, length characters in all, read in
+// parts of about ReplaceAllBlock characters with keepGoing asked between them: false when it said no.
+bool ReadInParts(SECEdit& edit, int first, int last, int lastColumn, size_t length, std::wstring& text,
+                 const std::function<bool()>& keepGoing)
+{
+    text.clear();
+    text.reserve(length); // growing it would copy it all at once
+    for (int line = first; line <= last; ++line) {
+        const int end = line < last ? edit.GetBuffer()->GetLineLengthWithEnd(line) : lastColumn;
+        for (int column = 0; column < end;) {
+            if (!text.empty() && !keepGoing())
+                return false;
+            const int partEnd = std::min(end, column + ReplaceAllBlock);
+            CString part;
+            if (!edit.GetText(part, line, column, line, partEnd))
+                return false;
+            text += part.view();
+            column = partEnd;
+        }
+    }
+    return true;
+}
 
 CString WithText(UINT id, const CString& text)
 {
@@ -241,8 +269,8 @@ BOOL SECEditController::Replace(_SEC_FIND_REPLACE_STATE& state)
 }
 
 // Every match of the document (or of the selection) found in one pass, and the lines from the
-// first match to the last replaced in blocks of whole lines, one edit each: one undo step, in
-// time linear in the text, with no copy of a big text whole.
+// first match to the last replaced in blocks of whole lines, one edit each (a longer line in
+// parts): one undo step, in time linear in the text, with no copy of a big text whole.
 int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
 {
     if (IsReadOnly()) {
@@ -264,18 +292,24 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
     EditFindRequest request = MakeRequest(state);
     request.forward = true;
     request.wrap = false;
-    std::vector<EditMatch> matches = buffer->FindAll(from, to, request);
+    // A long run shows the busy cursor and lets the windows paint between pieces of its work; Esc,
+    // up to the end of the last block's writing, ends it with the text as it was.
+    EditBusyRun busy;
+    const std::function<bool()> keepGoing = [&] { return busy.KeepGoing(); };
+    bool cancelled = false;
+    std::vector<EditMatch> matches = buffer->FindAll(from, to, request, [&] {
+        cancelled = !keepGoing();
+        return !cancelled;
+    });
+    if (cancelled)
+        matches.clear();
     const std::vector<EditReplaceAllBlock> blocks = SplitReplaceAllBlocks(*buffer, matches, ReplaceAllBlock);
 
     Substitution substitution(state);
     int replacements = 0;
     bool lineTooLong = false;
     int caretLine = 0, caretOffset = 0; // the end of the last replacement, from caretLine's start
-    // A long run shows the busy cursor and lets the windows paint between pieces of its work; Esc,
-    // up to the end of the last block's writing, ends it with the text as it was.
-    EditBusyRun busy;
     const EditLineWidthLimit limit { m_pEdit->TabSize(), m_pEdit->GetMaxLineLength() };
-    bool cancelled = false;
     {
         Frozen frozen(*this);
         const bool grouped = !m_pEdit->IsGroupOpen();
@@ -283,27 +317,41 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
             m_pEdit->GroupEdits(TRUE);
         int lineShift = 0; // the lines the blocks before added
         for (const EditReplaceAllBlock& block : blocks) {
-            if (&block != &blocks.front() && !busy.KeepGoing()) {
+            if (&block != &blocks.front() && !keepGoing()) {
                 cancelled = true;
                 break;
             }
             const int firstLine = block.firstLine + lineShift, lastLine = block.lastLine + lineShift;
-            const SECEditLineColPair lines(firstLine, 0, lastLine, LineLength(lastLine));
+            const int lastColumn = LineLength(lastLine);
             std::vector<EditMatch> own(matches.begin() + block.first, matches.begin() + block.last);
             for (EditMatch& match : own)
                 match.offset -= block.start;
-            CString copy;
-            const wchar_t* chars = nullptr;
-            const int length = m_pEdit->GetLinePointer(chars, firstLine, 0, lastLine, lines.m_end.m_nCol);
-            if (length < 0 || !chars) {
-                m_pEdit->GetText(copy, firstLine, 0, lastLine, lines.m_end.m_nCol);
-                chars = copy.GetString();
+            std::wstring copy;
+            std::wstring_view piece;
+            // A long line is read in parts too: at once, the model would copy it all wide.
+            const int pieceLength = buffer->LineColToOffset(lastLine, lastColumn) - buffer->LineColToOffset(firstLine, 0);
+            if (pieceLength > ReplaceAllBlock) {
+                if (!ReadInParts(*m_pEdit, firstLine, lastLine, lastColumn, pieceLength, copy, keepGoing)) {
+                    cancelled = true;
+                    break;
+                }
+                piece = copy;
+            } else {
+                const wchar_t* chars = nullptr;
+                const int length = m_pEdit->GetLinePointer(chars, firstLine, 0, lastLine, lastColumn);
+                if (length >= 0 && chars) {
+                    piece = std::wstring_view(chars, length);
+                } else {
+                    CString text;
+                    m_pEdit->GetText(text, firstLine, 0, lastLine, lastColumn);
+                    copy = text.view();
+                    piece = copy;
+                }
             }
-            const EditReplaceAllText replaced = BuildReplaceAllText(
-                std::wstring_view(chars, std::max(length, copy.GetLength())), own,
+            const EditReplaceAllText replaced = BuildReplaceAllText(piece, own,
                 [&](std::wstring_view matched) { return state.bRegExp ? substitution.For(CString(matched)) : state.strReplace; },
-                limit, [&] { return busy.KeepGoing(); });
-            if (replaced.cancelled || (busy.Started() && !busy.KeepGoing())) {
+                limit, keepGoing, ReplaceAllLinePart);
+            if (replaced.cancelled || (busy.Started() && !keepGoing())) {
                 cancelled = true;
                 break;
             }
@@ -311,7 +359,20 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
                 if (replacements == 0)
                     ClearSelection(TRUE);
                 const int linesBefore = m_pEdit->GetLineCount();
-                m_pEdit->ReplaceText(lines, replaced.text.c_str(), static_cast<int>(replaced.text.size()));
+                // A long line goes in parts, with the windows painted between them.
+                const std::vector<EditReplaceAllWrite> writes = ReplaceAllWrites(replaced);
+                for (const EditReplaceAllWrite& write : writes) {
+                    if (&write != &writes.front() && !keepGoing()) {
+                        cancelled = true;
+                        break;
+                    }
+                    const SECEditLineCol& start = write.range.m_start;
+                    const SECEditLineCol& end = write.range.m_end;
+                    m_pEdit->ReplaceText(SECEditLineColPair(firstLine + start.m_nLine, start.m_nCol, firstLine + end.m_nLine, end.m_nCol),
+                        replaced.text.c_str() + write.from, static_cast<int>(write.to - write.from));
+                }
+                if (cancelled)
+                    break;
                 lineShift += m_pEdit->GetLineCount() - linesBefore;
                 replacements += replaced.replaced;
                 caretLine = firstLine;
@@ -323,7 +384,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
             }
         }
         // An Esc pressed while the last block was written still counts.
-        cancelled = cancelled || (busy.Started() && !busy.KeepGoing());
+        cancelled = cancelled || (busy.Started() && !keepGoing());
         if (cancelled && grouped) {
             m_pEdit->RevertGroup();
             replacements = 0;

@@ -106,11 +106,21 @@ Appended Append(long long column, std::wstring_view text, int tab, long long max
 // How many characters of the piece go between two asks of keepGoing.
 constexpr size_t AskEvery = 1 << 16;
 
+// The place reached from place by the text that follows it.
+SECEditLineCol Advanced(SECEditLineCol place, std::wstring_view text)
+{
+    const size_t lastBreak = text.rfind(L'\n');
+    if (lastBreak == std::wstring_view::npos)
+        return { place.m_nLine, place.m_nCol + static_cast<int>(text.size()) };
+    const auto breaks = std::count(text.begin(), text.end(), L'\n');
+    return { place.m_nLine + static_cast<int>(breaks), static_cast<int>(text.size() - lastBreak - 1) };
+}
+
 } // namespace
 
 EditReplaceAllText BuildReplaceAllText(std::wstring_view piece, const std::vector<EditMatch>& matches,
                                        const std::function<CString(std::wstring_view matched)>& replacement,
-                                       EditLineWidthLimit limit, const std::function<bool()>& keepGoing)
+                                       EditLineWidthLimit limit, const std::function<bool()>& keepGoing, size_t cutEvery)
 {
     EditReplaceAllText result;
     const int tab = std::max(limit.tab, 1);
@@ -120,6 +130,17 @@ EditReplaceAllText BuildReplaceAllText(std::wstring_view piece, const std::vecto
     long long column = 0; // the column out's last line reaches
     size_t copied = 0; // piece[0, copied) is in out
     size_t nextAsk = AskEvery;
+    std::vector<EditReplaceAllCut>& cuts = result.cuts;
+    const EditReplaceAllCut origin;
+    auto lastCut = [&]() -> const EditReplaceAllCut& { return cuts.empty() ? origin : cuts.back(); };
+    // A cut at piece offset at, where out ends. None between a CR and its LF.
+    auto cutAt = [&](size_t at) {
+        const EditReplaceAllCut& last = lastCut();
+        if (at <= last.piece || (at < piece.size() && piece[at] == L'\n'))
+            return;
+        cuts.push_back({ at, out.size(), Advanced(last.inPiece, piece.substr(last.piece, at - last.piece)),
+            Advanced(last.inText, std::wstring_view(out).substr(last.text)), result.replaced });
+    };
     for (const EditMatch& match : matches) {
         const size_t start = static_cast<size_t>(match.offset);
         const size_t end = start + static_cast<size_t>(match.length);
@@ -132,10 +153,16 @@ EditReplaceAllText BuildReplaceAllText(std::wstring_view piece, const std::vecto
                 return result;
             }
         }
+        // A long part ends before the text up to the match; a long stretch with no match is a
+        // part of its own.
+        if (start - lastCut().piece >= cutEvery)
+            cutAt(copied);
         const std::wstring_view before = piece.substr(copied, start - copied);
         out.append(before);
         column = Append(column, before, tab, LLONG_MAX).column;
         copied = start;
+        if (start - lastCut().piece >= cutEvery)
+            cutAt(start);
 
         const CString with = replacement(piece.substr(start, end - start));
         const std::wstring_view replacementText = with.view();
@@ -150,8 +177,30 @@ EditReplaceAllText BuildReplaceAllText(std::wstring_view piece, const std::vecto
         result.endOfLast = static_cast<int>(out.size());
         ++result.replaced;
     }
+    if (piece.size() - lastCut().piece >= cutEvery)
+        cutAt(copied);
     out.append(piece.substr(copied));
+    cuts.push_back({ piece.size(), out.size(), Advanced(lastCut().inPiece, piece.substr(lastCut().piece)),
+        Advanced(lastCut().inText, std::wstring_view(out).substr(lastCut().text)), result.replaced });
     return result;
+}
+
+std::vector<EditReplaceAllWrite> ReplaceAllWrites(const EditReplaceAllText& replaced)
+{
+    std::vector<EditReplaceAllWrite> writes;
+    EditReplaceAllCut from;
+    for (const EditReplaceAllCut& to : replaced.cuts) {
+        if (to.replacedBefore > from.replacedBefore) {
+            // The parts before are written: the part starts where the text has it.
+            const SECEditLineCol start = from.inText;
+            const SECEditLineCol end = to.inPiece.m_nLine == from.inPiece.m_nLine
+                ? SECEditLineCol(start.m_nLine, start.m_nCol + to.inPiece.m_nCol - from.inPiece.m_nCol)
+                : SECEditLineCol(start.m_nLine + to.inPiece.m_nLine - from.inPiece.m_nLine, to.inPiece.m_nCol);
+            writes.push_back({ SECEditLineColPair(start, end), from.text, to.text });
+        }
+        from = to;
+    }
+    return writes;
 }
 
 std::vector<EditReplaceAllBlock> SplitReplaceAllBlocks(ISECEditBuffer& buffer, const std::vector<EditMatch>& matches, int blockChars)

@@ -5,13 +5,26 @@
 
 #include "editor/EditBuffer.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// A place where the piece and its text agree, so that the parts on either side may be written
+// apart: the offsets in both, the same places as (line, column) from their start, and how many
+// matches were replaced before it.
+struct EditReplaceAllCut {
+    size_t piece = 0;
+    size_t text = 0;
+    SECEditLineCol inPiece;
+    SECEditLineCol inText;
+    int replacedBefore = 0;
+};
+
 struct EditReplaceAllText {
     std::wstring text;     // the piece with the replacements made
+    std::vector<EditReplaceAllCut> cuts; // in order; the last at the ends of both
     int replaced = 0;      // how many matches were replaced
     int endOfLast = 0;     // where the last replacement ends in text
     bool lineTooLong = false; // stopped at a match whose line would grow too wide
@@ -41,7 +54,23 @@ std::vector<EditReplaceAllBlock> SplitReplaceAllBlocks(ISECEditBuffer& buffer, c
 // Replaces the matches (offsets into piece, in order, none overlapping) of a piece that starts
 // and ends at line bounds, in time linear in the piece. Stops before the first match whose line,
 // with the replacements before it made, would be wider than the limit; the rest of the piece stays
-// as it is. Asks keepGoing every so many characters and stops, cancelled, when it says no.
+// as it is. Asks keepGoing every so many characters and stops, cancelled, when it says no. Cuts
+// the piece about every cutEvery characters, between matches and never inside a line break, and
+// around a stretch that long with no match.
 EditReplaceAllText BuildReplaceAllText(std::wstring_view piece, const std::vector<EditMatch>& matches,
                                        const std::function<CString(std::wstring_view matched)>& replacement,
-                                       EditLineWidthLimit limit, const std::function<bool()>& keepGoing = {});
+                                       EditLineWidthLimit limit, const std::function<bool()>& keepGoing = {},
+                                       size_t cutEvery = SIZE_MAX);
+
+// One edit of a piece written in parts: the range of the piece it replaces, as (line, column)
+// from the piece's start once the parts before it are written, and the part of the text it puts
+// there, [from, to).
+struct EditReplaceAllWrite {
+    SECEditLineColPair range;
+    size_t from = 0;
+    size_t to = 0;
+};
+
+// The parts between the cuts that hold a replacement, in order: written one after the other, they
+// change the piece into the text.
+std::vector<EditReplaceAllWrite> ReplaceAllWrites(const EditReplaceAllText& replaced);

@@ -1408,6 +1408,74 @@ TEST_F(ProgramX11, AScriptWaitingOnASilentServerKeepsTheWindowDrawnAndEscOrStopE
     }
 }
 
+// A paste on the script page that takes nothing from the clipboard says why on the status bar, as
+// a headless program draws that text there: holdTheClipboard gives the clipboard to another
+// program, waitMs is the program's wait for it.
+class ProgramX11RefusedPaste : public ProgramX11 {
+protected:
+    void PasteAndExpect(const wchar_t* status, const std::function<void()>& holdTheClipboard, std::uint32_t waitMs)
+    {
+        FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
+        ScriptPagePlaces places;
+        ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
+        ASSERT_TRUE(Start());
+        Frame().SetMessageText(status);
+        Pump();
+        RECT frame;
+        GetWindowRect(Frame().m_hWnd, &frame);
+        CRect pane = Frame().m_wndStatusBar.GetPaneRect(0);
+        ::MapWindowPoints(Frame().m_wndStatusBar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&pane), 2);
+        m_area = { pane.left - frame.left, pane.top - frame.top, pane.right - frame.left, pane.bottom - frame.top };
+        m_reference = FramePixels(m_area);
+        Stop();
+        ASSERT_FALSE(m_reference.empty());
+        {
+            ScopedEnv wait("FORMULON_SELECTION_WAIT_MS", std::to_string(waitMs));
+            ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
+        }
+        ASSERT_TRUE(ClickAt(places.scriptTab));
+        ASSERT_TRUE(ClickAt(places.editor));
+        ASSERT_FALSE(ServerArea(m_x, *m_window, m_area) == m_reference) << "the status bar says it before the paste";
+        ASSERT_NO_FATAL_FAILURE(holdTheClipboard());
+        ASSERT_EQ(Xdotool("key ctrl+v"), 0);
+        EXPECT_TRUE(ShowsTheHeadlessArea()) << "the status bar does not say why nothing was pasted";
+    }
+};
+
+// An owner that starts to hand over its text and never ends it: the paste gives up at the
+// program's own wait (this test is about the giving up).
+TEST_F(ProgramX11RefusedPaste, AnOwnerThatDoesNotFinishIsNamedOnTheStatusBar)
+{
+    std::optional<TricklingClipboardOwner> owner;
+    ASSERT_NO_FATAL_FAILURE(PasteAndExpect(
+        L"Nothing was pasted: the program holding the clipboard did not hand over its text within 3 seconds.",
+        [&] {
+            owner.emplace(m_server.Name());
+            ASSERT_TRUE(owner->Connected());
+        },
+        kSelectionWaitLimitMs));
+    EXPECT_TRUE(owner->asked.load()) << "the program never asked for the clipboard";
+}
+
+// More text than a paste takes, copied by xclip: the paste stops once the text is past the limit.
+TEST_F(ProgramX11RefusedPaste, ATextOverTheLimitIsRefusedWithItsSizeOnTheStatusBar)
+{
+    FLN_REQUIRE_PROGRAMS("xclip");
+    const std::string file = m_settings.root() + "/large.vbs";
+    {
+        std::ofstream out(file, std::ios::binary);
+        const std::string line = "total = total + Len(\"text\") : \r\n";
+        for (size_t written = 0; written <= kSelectionSizeLimit; written += line.size())
+            out << line;
+    }
+    ASSERT_NO_FATAL_FAILURE(PasteAndExpect(
+        L"Nothing was pasted: the text on the clipboard is larger than 64 MB, as much as a paste takes.",
+        [&] {
+            ASSERT_EQ(RunCommand("env DISPLAY=" + m_server.Name() + " " + FindProgram("xclip") + " -i -selection clipboard " + file + " >/dev/null 2>&1").status, 0);
+        },
+        kWaitLimitMs));
+}
+
 // A client that asks for the ids of far more names than a call may pass is refused at once, and a
 // key typed after the refusal reaches the input field as usual: reading the call did not hold the
 // window. A few thousand names past the limit show it as well as a million would.
@@ -1942,26 +2010,27 @@ TEST_F(ProgramX11Signals, AWindowHeldByAStoppedServerEndsThroughTheLastResort)
 
 // Replace All of "total" by "sum" inside a line of megabytes, started from the Replace dialog's
 // keys, is seen running (the program uses the processor) before the test acts: Esc ends it with the
-// line as it was (the replacements of a line are put in at once), and the program answers again; a
-// termination signal ends the program in its own way, keeping the changed script.
+// line as it was, and the program answers again; a termination signal ends the program in its own
+// way, keeping the changed script.
 class ProgramX11LongReplace : public ProgramX11Signals {
 protected:
-    void StartReplaceAllOnALongLine()
+    // The script loaded and changed, the Replace dialog filled in, the program at rest before its
+    // Replace All. The long line lies below the first page, where no picture needs its colours, or
+    // shown on the page's second line.
+    void PrepareReplaceAllOnALongLine(bool shown = false, int pieces = 150000)
     {
         FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
-        // Below the first page, where no picture needs its colours.
-        for (int line = 0; line < 100; ++line)
+        for (int line = 0; !shown && line < 100; ++line)
             m_script += "' line " + std::to_string(line) + "\r\n";
-        for (int piece = 0; piece < 150000; ++piece)
+        for (int piece = 0; piece < pieces; ++piece)
             m_longLine += "total = total + Len(\"text\") : ";
         m_script += m_longLine;
         const std::string path = m_settings.root() + "/long-line.vbs";
         std::ofstream(path) << m_script;
-        ScriptPagePlaces places;
-        ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
+        ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(m_places));
         ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
-        ASSERT_TRUE(ClickAt(places.scriptTab));
-        ASSERT_TRUE(ClickAt(places.editor));
+        ASSERT_TRUE(ClickAt(m_places.scriptTab));
+        ASSERT_TRUE(ClickAt(m_places.editor));
         ASSERT_NO_FATAL_FAILURE(LoadContent(path));
         // Changed after the load, so that an end keeps a copy.
         ASSERT_EQ(Xdotool("key ctrl+Home"), 0);
@@ -1974,36 +2043,65 @@ protected:
         ASSERT_EQ(Xdotool("type --delay 20 sum"), 0);
         // At rest first: the work the keys before brought must not pass for the replace-all.
         ASSERT_TRUE(WaitUntilAtRest()) << "the program does not come to rest";
+    }
+    // Replace All pressed, and the run seen using the processor.
+    void StartReplaceAllOnALongLine()
+    {
+        ASSERT_NO_FATAL_FAILURE(PrepareReplaceAllOnALongLine());
         const long before = SampleProcess(m_program->pid()).ticks;
         ASSERT_EQ(Xdotool("key --delay 100 alt+a"), 0);
         ASSERT_TRUE(WaitFor([&] { return SampleProcess(m_program->pid()).ticks - before > sysconf(_SC_CLK_TCK) / 4; }))
             << "the replace-all does not run";
         ASSERT_FALSE(ProgramWindow(m_x, 0, "Formulon").has_value()) << "it ended before it was seen running: " << Picture();
     }
+    // Esc while the run goes: the dialog stays after the run and the next Esc closes it, no box
+    // tells of replacements, and the text, as the program keeps it when a signal ends it, holds the
+    // changed script with the long line as it was. (A copy through the clipboard would first show
+    // the line's end, whose colours take seconds to work out under the sanitizers.)
+    void EscAndExpectTheLongLineAsItWas()
+    {
+        ASSERT_EQ(Xdotool("key Escape"), 0);
+        ASSERT_TRUE(ProgramWindow(m_x, 0, "Replace").has_value()) << Picture();
+        ASSERT_EQ(Xdotool("key Escape"), 0);
+        ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Replace").has_value(); })) << "the program does not answer: " << Picture();
+        EXPECT_FALSE(ProgramWindow(m_x, 0, "Formulon").has_value()) << "the replace-all ran to its end: " << Picture();
+        ::kill(m_program->pid(), SIGTERM);
+        ASSERT_TRUE(m_program->WaitForExit(kWaitLimit)) << "the program did not end: " << Picture();
+        std::filesystem::path copy;
+        std::string kept;
+        ASSERT_NO_FATAL_FAILURE(ReadTheRecoveryCopy(copy, kept));
+        EXPECT_NE(kept.find(m_changed), std::string::npos);
+        EXPECT_NE(kept.find(m_longLine), std::string::npos) << "the long line is not as it was";
+        EXPECT_EQ(kept.find("sum"), std::string::npos) << "replacements were left in";
+    }
 
     const std::string m_changed = "Rem changed";
     std::string m_longLine, m_script;
+    ScriptPagePlaces m_places;
 };
 
 TEST_F(ProgramX11LongReplace, EscEndsAReplaceAllInALongLineWithTheLineAsItWas)
 {
     ASSERT_NO_FATAL_FAILURE(StartReplaceAllOnALongLine());
-    ASSERT_EQ(Xdotool("key Escape"), 0);
-    // The dialog stays after the run; the next Esc closes it.
-    ASSERT_TRUE(ProgramWindow(m_x, 0, "Replace").has_value()) << Picture();
-    ASSERT_EQ(Xdotool("key Escape"), 0);
-    ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Replace").has_value(); })) << "the program does not answer: " << Picture();
-    EXPECT_FALSE(ProgramWindow(m_x, 0, "Formulon").has_value()) << "the replace-all ran to its end: " << Picture();
-    // The text as the program keeps it when a signal ends it. (A copy through the clipboard would
-    // first show the line's end, whose colours take seconds to work out under the sanitizers.)
-    ::kill(m_program->pid(), SIGTERM);
-    ASSERT_TRUE(m_program->WaitForExit(kWaitLimit)) << "the program did not end: " << Picture();
-    std::filesystem::path copy;
-    std::string kept;
-    ASSERT_NO_FATAL_FAILURE(ReadTheRecoveryCopy(copy, kept));
-    EXPECT_NE(kept.find(m_changed), std::string::npos);
-    EXPECT_NE(kept.find(m_longLine), std::string::npos) << "the long line is not as it was";
-    EXPECT_EQ(kept.find("sum"), std::string::npos) << "replacements were left in";
+    ASSERT_NO_FATAL_FAILURE(EscAndExpectTheLongLineAsItWas());
+}
+
+// A long line is written in parts with the window painted between them: Esc pressed once the
+// first part is seen on the page, while the rest is still to be written, ends the run with the
+// line as it was.
+TEST_F(ProgramX11LongReplace, EscPressedWhileTheLongLineIsWrittenLeavesItAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(PrepareReplaceAllOnALongLine(true));
+    // The start of the page's first two lines and what lies above them, where the dialog does not
+    // reach: the long line is the second (the caret is hidden while the dialog has the focus).
+    const POINT text = m_places.text;
+    const SIZE character = m_places.character;
+    const RECT startOfLine { text.x, text.y - 2 * character.cy, text.x + 30 * character.cx, text.y + 2 * character.cy };
+    const std::vector<COLORREF> before = ServerArea(m_x, *m_window, startOfLine);
+    ASSERT_EQ(Xdotool("key --delay 100 alt+a"), 0);
+    ASSERT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, startOfLine) != before; }))
+        << "the first part was never painted: " << Picture();
+    ASSERT_NO_FATAL_FAILURE(EscAndExpectTheLongLineAsItWas());
 }
 
 TEST_F(ProgramX11LongReplace, SigtermEndsAReplaceAllInALongLineAndKeepsTheScript)

@@ -5,12 +5,29 @@
 
 #include "editor/EditReplaceAll.h"
 
+#include <functional>
+#include <utility>
+
 using namespace edittest;
 
 namespace {
 
 using EditMouse = EditViewTest;
 using EditFind = EditViewTest;
+
+// Calls onWrite at each change of the text, for as long as it is attached to the model.
+struct OnEachWrite : IObserver {
+    explicit OnEachWrite(std::function<void()> onWrite) : onWrite(std::move(onWrite)) {}
+    bool QueryGuid(GUID_REF, void** object) override { *object = nullptr; return false; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    void OnUpdate(ISubject*, IMessage* message) override
+    {
+        if (message && message->GetTypeID() == SECEDIT_COMMAND)
+            onWrite();
+    }
+    std::function<void()> onWrite;
+};
 
 TEST_F(EditMouse, ClickPlacesTheCaretAndDragSelects)
 {
@@ -359,26 +376,14 @@ TEST_F(EditFind, ReplaceAllOfABigTextEndsAtEscOrAClose)
 // it with the text as it was, nothing said and nothing left to undo.
 TEST_F(EditFind, ReplaceAllEndsAtAnEscPressedWhileItWrites)
 {
-    // Presses Esc when the text first changes.
-    struct EscOnWrite : IObserver {
-        bool QueryGuid(GUID_REF, void** object) override { *object = nullptr; return false; }
-        ULONG AddRef() override { return 1; }
-        ULONG Release() override { return 1; }
-        void OnUpdate(ISubject*, IMessage* message) override
-        {
-            if (pressed || !message || message->GetTypeID() != SECEDIT_COMMAND)
-                return;
-            pressed = true;
-            display->InjectKey(VK_ESCAPE, true);
-            display->InjectKey(VK_ESCAPE, false);
-        }
-        HeadlessDisplay* display = nullptr;
-        bool pressed = false;
-    };
-    for (const int lines : { 10000, 30000 }) { // one piece of work, and several
+    // One piece of work, several, and one line written in parts.
+    for (const int lines : { 10000, 30000, 0 }) {
         std::wstring text;
         for (int i = 0; i < lines; ++i)
             text += L"total = total + 1\r\n";
+        for (int i = 0; lines == 0 && i < 20000; ++i)
+            text += L"total = total + Len(\"text\") : ";
+        SECEdit::InsertionKeptWhole asLoaded(m_edit);
         SetText(text.c_str());
         const int undoSteps = m_edit.GetUndoCount();
         auto& state = GetFindState();
@@ -386,15 +391,79 @@ TEST_F(EditFind, ReplaceAllEndsAtAnEscPressedWhileItWrites)
         state.strFind = L"total";
         state.strReplace = L"sum";
         const size_t said = m_messages.texts.size();
-        EscOnWrite esc;
-        esc.display = headless;
+        // Esc pressed when the text first changes.
+        bool pressed = false;
+        OnEachWrite esc([&] {
+            if (!std::exchange(pressed, true)) {
+                headless->InjectKey(VK_ESCAPE, true);
+                headless->InjectKey(VK_ESCAPE, false);
+            }
+        });
         m_edit.AddObserver(&esc);
         EXPECT_EQ(C().ReplaceAll(state), 0) << lines;
         m_edit.RemoveObserver(&esc);
-        EXPECT_TRUE(esc.pressed) << lines;
+        EXPECT_TRUE(pressed) << lines;
         EXPECT_TRUE(Text() == text) << lines << " lines: the text is not as it was";
         EXPECT_EQ(m_messages.texts.size(), said) << lines;
         EXPECT_EQ(m_edit.GetUndoCount(), undoSteps) << lines;
+    }
+}
+
+// A line longer than a piece of work is written in parts, the windows painted between them; the
+// text and the caret come out as one edit would give them, in one undo step, whether the
+// replacements shorten the line or break it into lines, and with lines around it.
+TEST_F(EditFind, ReplaceAllWritesALongLineInPartsWithPaintsBetween)
+{
+    std::wstring line;
+    for (int i = 0; i < 20000; ++i)
+        line += L"total = total + Len(\"text\") : ";
+    struct Case {
+        std::wstring text;
+        const wchar_t* find;
+        const wchar_t* replacement;
+    };
+    const Case cases[] = {
+        { line, L"total", L"sum" },
+        { line, L" : ", L"\r\n" },
+        { L"x = \"text\"\r\n" + line + L"\r\n\"text\"", L"\"text\"", L"\"t\"" },
+    };
+    for (const Case& c : cases) {
+        {
+            SECEdit::InsertionKeptWhole asLoaded(m_edit);
+            SetText(c.text.c_str());
+        }
+        std::wstring expected = c.text;
+        const std::wstring find = c.find, replacement = c.replacement;
+        size_t endOfLast = 0;
+        int count = 0;
+        for (size_t at = 0; (at = expected.find(find, at)) != std::wstring::npos; at += replacement.size(), ++count) {
+            expected.replace(at, find.size(), replacement);
+            endOfLast = at + replacement.size();
+        }
+        const auto lineStart = expected.rfind(L'\n', endOfLast - 1);
+        const SECEditLineCol caret(static_cast<int>(std::count(expected.begin(), expected.begin() + endOfLast, L'\n')),
+            static_cast<int>(lineStart == std::wstring::npos ? endOfLast : endOfLast - lineStart - 1));
+        auto& state = GetFindState();
+        state = {};
+        state.strFind = c.find;
+        state.strReplace = c.replacement;
+        // How many paints the display had shown at each change of the text, each asking for one.
+        std::vector<int> presents;
+        OnEachWrite paints([&] {
+            presents.push_back(headless->PresentCount());
+            ::InvalidateRect(m_frame.m_hWnd, nullptr, FALSE);
+        });
+        m_edit.AddObserver(&paints);
+        EXPECT_EQ(C().ReplaceAll(state), count) << c.find;
+        m_edit.RemoveObserver(&paints);
+        EXPECT_TRUE(Text() == expected) << c.find << ": the text is not as one edit gives it";
+        ASSERT_FALSE(presents.empty()) << c.find;
+        EXPECT_GT(presents.back(), presents.front()) << c.find << ": nothing was painted between the parts";
+        EXPECT_EQ(C().GetCaretPos(), caret) << c.find << ": after the last replacement";
+        Press('Z', Ctrl);
+        EXPECT_TRUE(Text() == c.text) << c.find << ": not one undo step";
+        Press('Y', Ctrl);
+        EXPECT_TRUE(Text() == expected) << c.find;
     }
 }
 
