@@ -94,6 +94,7 @@ BOOL SECEdit::ResetContent()
     ResetUndo();
     // Fresh arrays rather than emptied ones: those of a large text give their memory back.
     m_itemData = decltype(m_itemData)(1);
+    m_flagCountsStale = true;
     m_pBuffer = CreateBuffer();
     m_pBuffer->Clear();
     NoteTextChange({}, true);
@@ -898,13 +899,16 @@ SECEditItemData* SECEdit::GetOrCreateItemData(int line)
         return nullptr;
     if (!m_itemData[line])
         m_itemData[line] = std::make_unique<SECEditItemData>();
+    m_flagCountsStale = true; // the caller changes what it gets
     return m_itemData[line].get();
 }
 
 void SECEdit::RemoveItemData(int line)
 {
-    if (line >= 0 && line < static_cast<int>(m_itemData.size()))
+    if (line >= 0 && line < static_cast<int>(m_itemData.size()) && m_itemData[line]) {
         m_itemData[line].reset();
+        m_flagCountsStale = true;
+    }
 }
 
 void SECEdit::InsertItemDataRows(int line, int count, BOOL before)
@@ -921,8 +925,10 @@ void SECEdit::RemoveItemDataRows(int first, int last)
     if (first > last)
         return;
     for (int line = first; line <= last; ++line)
-        if (m_itemData[line])
+        if (m_itemData[line]) {
             OnRemoveItemData(m_itemData[line].get(), line);
+            m_flagCountsStale = true;
+        }
     m_itemData.erase(m_itemData.begin() + first, m_itemData.begin() + last + 1);
 }
 
@@ -1025,8 +1031,17 @@ int SECEdit::CountLinesWithFlag(int bit) const
 {
     if (bit < 0 || bit > 31)
         return 0;
-    return static_cast<int>(std::count_if(m_itemData.begin(), m_itemData.end(),
-                                          [bit](const auto& item) { return item && item->m_flags.test(bit); }));
+    if (m_flagCountsStale) {
+        m_flagCounts.fill(0);
+        for (const auto& item : m_itemData) {
+            if (!item)
+                continue;
+            for (size_t flag = 0; flag < m_flagCounts.size(); ++flag)
+                m_flagCounts[flag] += item->m_flags.test(flag) ? 1 : 0;
+        }
+        m_flagCountsStale = false;
+    }
+    return m_flagCounts[static_cast<size_t>(bit)];
 }
 
 DWORD SECEdit::GetLineData(int line) const

@@ -11,6 +11,7 @@
 #include "editor/ScriptEncoding.h"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <climits>
 #include <memory>
@@ -328,6 +329,10 @@ private:
     // least one run). Held by value: a large text has hundreds of thousands of them.
     EditPagedVector<SECEditLineColor> m_lineColors;
     EditPagedVector<std::unique_ptr<SECEditItemData>> m_itemData;
+    // How many lines carry each flag, counted again only once a line's data may have changed: the
+    // bars ask at every idle moment, and a keystroke changes no line's flags.
+    mutable std::array<int, 32> m_flagCounts {};
+    mutable bool m_flagCountsStale = true;
     BOOL m_bModified = FALSE;
     BOOL m_bReadOnly = FALSE;
     BOOL m_bOverwrite = FALSE;

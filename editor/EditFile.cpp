@@ -318,6 +318,7 @@ BOOL SECEdit::AdoptLoaded(std::unique_ptr<ISECEditBuffer> buffer, ScriptEncoding
     const size_t lines = static_cast<size_t>(GetLineCount());
     m_lineColors = decltype(m_lineColors)(lines);
     m_itemData = decltype(m_itemData)(lines);
+    m_flagCountsStale = true;
     m_comments.RemoveAll();
     m_nFirstStaleLine = 0;
     // Lines are kept as the file has them, however long: the width the view scrolls over grows

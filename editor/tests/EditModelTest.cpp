@@ -594,6 +594,17 @@ TEST_F(EditModel, LineFlagsMoveWithTheText)
     m_edit.ToggleLineFlag(1, 3);
     EXPECT_FALSE(m_edit.GetLineFlag(1, 3));
     EXPECT_FALSE(m_edit.GetLineFlag(1, 40));
+
+    // The counts follow every change of the flags after they were asked.
+    EXPECT_EQ(m_edit.CountLinesWithFlag(3), 0);
+    m_edit.SetLineFlagOn({ 0, 1, 2 }, 3);
+    EXPECT_EQ(m_edit.CountLinesWithFlag(3), 3);
+    m_edit.InsertText(1, 0, L"typed");
+    EXPECT_EQ(m_edit.CountLinesWithFlag(3), 3) << "typing in a line keeps its flags";
+    m_edit.DeleteText(0, 0, 2, 0);
+    EXPECT_EQ(m_edit.CountLinesWithFlag(3), 1) << "the flags of the lines deleted go with them";
+    m_edit.ClearLineFlagAll(3);
+    EXPECT_EQ(m_edit.CountLinesWithFlag(3), 0);
 }
 
 TEST_F(EditModel, ColumnsConvertThroughTabs)
