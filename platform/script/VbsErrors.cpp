@@ -142,11 +142,23 @@ void Throw(int number, std::wstring description)
     throw ScriptError{number, std::move(description), kRuntimeErrorSource};
 }
 
+void ThrowNamed(int number, std::wstring_view name)
+{
+    std::wstring description = ErrorText(number);
+    AppendName(description, name);
+    Throw(number, std::move(description));
+}
+
+void AppendName(std::wstring& description, std::wstring_view name)
+{
+    description.append(L": '").append(name).append(L"'");
+}
+
 void NameBuiltin(ScriptError& error, std::wstring_view name)
 {
     if (error.keepsDescription || error.compile || error.source != kRuntimeErrorSource || error.description != ErrorText(error.number))
         return;
-    error.description.append(L": '").append(name).append(L"'");
+    AppendName(error.description, name);
 }
 
 namespace {

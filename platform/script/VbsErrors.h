@@ -145,6 +145,10 @@ void NameBuiltin(ScriptError& error, std::wstring_view name);
 // Thrown for a runtime error numbered number with its standard text.
 [[noreturn]] void Throw(int number);
 [[noreturn]] void Throw(int number, std::wstring description);
+// Thrown for a runtime error numbered number whose text names what it concerns: "Type mismatch: 'x'".
+[[noreturn]] void ThrowNamed(int number, std::wstring_view name);
+// Adds that name to an error's text.
+void AppendName(std::wstring& description, std::wstring_view name);
 
 // Thrown when the host interrupts the script or the step budget runs out; not catchable by scripts.
 struct ScriptInterrupted {

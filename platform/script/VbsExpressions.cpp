@@ -74,7 +74,7 @@ const VARIANT& Interpreter::EvalRef(const Expr& e, Var& temp)
             return temp.v;
         }
         if (it == m_classes.end())
-            Throw(kClassNotDefined, ErrorText(kClassNotDefined) + L": '" + e.name + L"'");
+            ThrowNamed(kClassNotDefined, e.name);
         temp = NewInstance(*it->second);
         return temp.v;
     }
@@ -224,7 +224,7 @@ const VARIANT& Interpreter::EvalName(const Expr& e, Var& temp)
     case Bind::Unresolved:
         break;
     }
-    Throw(kVariableUndefined, ErrorText(kVariableUndefined) + L": '" + e.name + L"'");
+    ThrowNamed(kVariableUndefined, e.name);
 }
 
 Var Interpreter::CallBuiltin(const Expr& e)
@@ -232,7 +232,7 @@ Var Interpreter::CallBuiltin(const Expr& e)
     const Builtin& b = *e.builtin;
     int n = static_cast<int>(e.args.size());
     if (n < b.minArgs || n > b.maxArgs)
-        Throw(kWrongArgumentCount, ErrorText(kWrongArgumentCount) + L": '" + e.name + L"'");
+        ThrowNamed(kWrongArgumentCount, e.name);
     std::vector<Var> temps(e.args.size());
     std::vector<const VARIANT*> values(e.args.size());
     for (size_t i = 0; i < e.args.size(); ++i)
@@ -264,7 +264,9 @@ IDispatch* Interpreter::ObjectOf(const Expr& objectExpr, Var& temp)
         }
     }
     std::wstring name = objectExpr.kind == Expr::Name ? objectExpr.name : L"";
-    Throw(kObjectRequired, name.empty() ? ErrorText(kObjectRequired) : ErrorText(kObjectRequired) + L": '" + name + L"'");
+    if (name.empty())
+        Throw(kObjectRequired);
+    ThrowNamed(kObjectRequired, name);
 }
 
 const VARIANT& Interpreter::EvalMember(const Expr& e, Var& temp)
@@ -273,7 +275,7 @@ const VARIANT& Interpreter::EvalMember(const Expr& e, Var& temp)
     if (e.object && e.object->kind == Expr::Me && m_frame->me) {
         ClassMember* member = m_frame->me->def().Find(e.lower);
         if (!member)
-            Throw(kMemberNotSupported, ErrorText(kMemberNotSupported) + L": '" + e.name + L"'");
+            ThrowNamed(kMemberNotSupported, e.name);
         std::vector<ArgValue> args = EvalArgs(e.args);
         ComPtr<IDispatch> hold(m_frame->me);
         temp = CallInstanceMember(*m_frame->me, *member, args, DISPATCH_METHOD | DISPATCH_PROPERTYGET, nullptr, true);
@@ -295,15 +297,15 @@ Var Interpreter::CallObjectMember(IDispatch* object, const std::wstring& name, c
     if (ClassInstance* instance = ClassInstance::From(object)) {
         ClassMember* member = instance->def().Find(Lower(name));
         if (!member || !member->isPublic)
-            Throw(kMemberNotSupported, ErrorText(kMemberNotSupported) + L": '" + name + L"'");
+            ThrowNamed(kMemberNotSupported, name);
         std::vector<ArgValue> args = EvalArgs(argExprs);
         return CallInstanceMember(*instance, *member, args, flags, putValue, false);
     }
     DISPID id;
     if (HRESULT hr = GetDispatchId(object, name.c_str(), &id); FAILED(hr)) {
         if (IsServerUnavailable(object, hr))
-            Throw(kRemoteServerUnavailable, ErrorText(kRemoteServerUnavailable) + L": '" + name + L"'");
-        Throw(kMemberNotSupported, ErrorText(kMemberNotSupported) + L": '" + name + L"'");
+            ThrowNamed(kRemoteServerUnavailable, name);
+        ThrowNamed(kMemberNotSupported, name);
     }
     std::vector<ArgValue> args = EvalArgs(argExprs);
     return InvokeDispatchArgs(object, id, args, flags, putValue, name);
@@ -386,14 +388,14 @@ Var Interpreter::Index(const VARIANT& container, const std::vector<ExprPtr>& arg
     }
     if (name.empty())
         Throw(kTypeMismatch);
-    Throw(kTypeMismatch, ErrorText(kTypeMismatch) + L": '" + std::wstring(name) + L"'");
+    ThrowNamed(kTypeMismatch, name);
 }
 
 Var Interpreter::CallInstanceMember(ClassInstance& instance, ClassMember& member, std::vector<ArgValue>& args,
                                     WORD flags, const Var* putValue, bool fromInside)
 {
     if (!member.isPublic && !fromInside)
-        Throw(kMemberNotSupported, ErrorText(kMemberNotSupported) + L": '" + member.name + L"'");
+        ThrowNamed(kMemberNotSupported, member.name);
     bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
     if (member.field >= 0) {
         VARIANT& field = instance.fields[member.field].v;
@@ -427,7 +429,7 @@ Var Interpreter::CallInstanceMember(ClassInstance& instance, ClassMember& member
         if (!proc && (flags & DISPATCH_PROPERTYPUTREF) == 0 && member.set && putValue->IsObject())
             proc = member.set;
         if (!proc)
-            Throw(kMemberNotSupported, ErrorText(kMemberNotSupported) + L": '" + member.name + L"'");
+            ThrowNamed(kMemberNotSupported, member.name);
         ArgValue value;
         value.value = *putValue;
         args.push_back(std::move(value));
@@ -435,7 +437,7 @@ Var Interpreter::CallInstanceMember(ClassInstance& instance, ClassMember& member
         return Var();
     }
     if (!member.get)
-        Throw(kMemberNotSupported, ErrorText(kMemberNotSupported) + L": '" + member.name + L"'");
+        ThrowNamed(kMemberNotSupported, member.name);
     return CallProcedure(*member.get, &instance, args);
 }
 
@@ -487,7 +489,7 @@ void Interpreter::ThrowFromDispatch(IDispatch* object, HRESULT hr, EXCEPINFO& in
     }
     ScriptError e = ErrorFromObject(hr, info);
     if (!name.empty() && IsServerUnavailable(object, hr))
-        e.description += L": '" + std::wstring(name) + L"'";
+        AppendName(e.description, name);
     throw e;
 }
 
@@ -506,7 +508,7 @@ void Interpreter::Assign(const Expr& target, Var value, bool isSet)
         if (target.object && target.object->kind == Expr::Me && m_frame->me) {
             ClassMember* member = m_frame->me->def().Find(target.lower);
             if (!member)
-                Throw(kMemberNotSupported, ErrorText(kMemberNotSupported) + L": '" + target.name + L"'");
+                ThrowNamed(kMemberNotSupported, target.name);
             std::vector<ArgValue> args = EvalArgs(target.args);
             ComPtr<IDispatch> hold(m_frame->me);
             CallInstanceMember(*m_frame->me, *member, args, flags, &value, true);
@@ -524,7 +526,7 @@ void Interpreter::Assign(const Expr& target, Var value, bool isSet)
     if (target.kind != Expr::Name)
         Throw(kIllegalAssignment);
     if ((target.bind == Bind::Undefined || target.bind == Bind::Unresolved) && !Storage(target))
-        Throw(kVariableUndefined, ErrorText(kVariableUndefined) + L": '" + target.name + L"'");
+        ThrowNamed(kVariableUndefined, target.name);
     switch (target.bind) {
     case Bind::Undefined:
     case Bind::Local:
@@ -565,7 +567,7 @@ void Interpreter::Assign(const Expr& target, Var value, bool isSet)
         return;
     }
     default:
-        Throw(kIllegalAssignment, ErrorText(kIllegalAssignment) + L": '" + target.name + L"'");
+        ThrowNamed(kIllegalAssignment, target.name);
     }
 }
 

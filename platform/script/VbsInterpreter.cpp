@@ -89,7 +89,7 @@ IDispatch* Interpreter::NamedItemObject(int index)
         item.object = ComPtr<IDispatch>::Adopt(m_host.GetNamedItem(item.name));
     }
     if (!item.object)
-        Throw(kObjectRequired, ErrorText(kObjectRequired) + L": '" + item.name + L"'");
+        ThrowNamed(kObjectRequired, item.name);
     return item.object.get();
 }
 

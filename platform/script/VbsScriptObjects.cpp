@@ -232,7 +232,7 @@ Var Interpreter::CreateObjectByName(const std::wstring& progId)
 {
     CLSID clsid;
     if (FAILED(CLSIDFromProgID(progId.c_str(), &clsid)))
-        Throw(kCannotCreateObject, ErrorText(kCannotCreateObject) + L": '" + progId + L"'");
+        ThrowNamed(kCannotCreateObject, progId);
     Var result;
     HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
                                   reinterpret_cast<void**>(&result.v.pdispVal));
@@ -240,7 +240,7 @@ Var Interpreter::CreateObjectByName(const std::wstring& progId)
         result.v.pdispVal = nullptr;
         if (hr == E_NOINTERFACE)
             Throw(kNoAutomation);
-        Throw(kCannotCreateObject, ErrorText(kCannotCreateObject) + L": '" + progId + L"'");
+        ThrowNamed(kCannotCreateObject, progId);
     }
     result.v.vt = VT_DISPATCH;
     return result;

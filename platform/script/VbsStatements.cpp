@@ -256,7 +256,7 @@ try {
 Var Interpreter::CallProcedure(Procedure& proc, ClassInstance* me, std::vector<ArgValue>& args, bool wantResult)
 {
     if (args.size() != proc.params.size())
-        Throw(kWrongArgumentCount, ErrorText(kWrongArgumentCount) + L": '" + proc.name + L"'");
+        ThrowNamed(kWrongArgumentCount, proc.name);
     size_t count = proc.locals.size();
     std::vector<Var> storage(count);
     std::vector<VARIANT*> slots(count);
@@ -383,7 +383,7 @@ void Interpreter::CheckCalledVariable(const Expr& call)
         return;
     const VARIANT& v = storage->vt == (VT_BYREF | VT_VARIANT) ? *storage->pvarVal : *storage;
     if (v.vt != VT_DISPATCH && !(v.vt & VT_ARRAY))
-        Throw(kTypeMismatch, ErrorText(kTypeMismatch) + L": '" + call.name + L"'");
+        ThrowNamed(kTypeMismatch, call.name);
 }
 
 // Kept out of Eval, whose frame every nested expression and script call pays for.
@@ -523,7 +523,7 @@ Interpreter::Flow Interpreter::Exec(const Stmt& s)
         VARIANT* target = Storage(*s.a);
         if (!target) {
             if (s.a->bind == Bind::Undefined)
-                Throw(kVariableUndefined, ErrorText(kVariableUndefined) + L": '" + s.a->name + L"'");
+                ThrowNamed(kVariableUndefined, s.a->name);
             Throw(kTypeMismatch);
         }
         if (!(target->vt & VT_ARRAY))
@@ -849,7 +849,7 @@ void Interpreter::ExecReDim(const Stmt& s)
         VARIANT* target = Storage(*item.target);
         if (!target) {
             if (item.target->bind == Bind::Undefined)
-                Throw(kVariableUndefined, ErrorText(kVariableUndefined) + L": '" + item.target->name + L"'");
+                ThrowNamed(kVariableUndefined, item.target->name);
             Throw(kTypeMismatch);
         }
         SAFEARRAY* old = (target->vt & VT_ARRAY) ? target->parray : nullptr;
