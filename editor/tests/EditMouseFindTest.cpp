@@ -336,12 +336,12 @@ TEST_F(EditFind, ReplaceAllOfABigTextGoesInBlocksAsOneUndoStep)
     state.strFind = L"= x";
     state.strReplace = L"=\r\nx";
     EXPECT_EQ(C().ReplaceAll(state), 60000);
-    EXPECT_EQ(Text(), expected);
+    ASSERT_TRUE(edittest::SameText(Text(), expected));
     EXPECT_EQ(C().GetCaretPos(), SECEditLineCol(119999, 1)) << "after the last replacement";
     Press('Z', Ctrl);
-    EXPECT_EQ(Text(), text) << "one undo step";
+    ASSERT_TRUE(edittest::SameText(Text(), text)) << "one undo step";
     Press('Y', Ctrl);
-    EXPECT_EQ(Text(), expected);
+    EXPECT_TRUE(edittest::SameText(Text(), expected));
 }
 
 // Esc pressed while a replace-all of a big text runs ends it between two pieces of its work: the
@@ -365,7 +365,7 @@ TEST_F(EditFind, ReplaceAllOfABigTextEndsAtEscOrAClose)
             ::PostMessageW(m_frame.m_hWnd, WM_CLOSE, 0, 0);
         }
         EXPECT_EQ(C().ReplaceAll(state), 0) << escape;
-        EXPECT_EQ(Text(), text) << "the first piece was still being built";
+        EXPECT_TRUE(edittest::SameText(Text(), text)) << "the first piece was still being built";
         EXPECT_EQ(m_messages.texts.size(), said);
         MSG later {};
         EXPECT_EQ(::PeekMessageW(&later, m_frame.m_hWnd, WM_CLOSE, WM_CLOSE, PM_REMOVE) != FALSE, !escape) << "the close waits for the run's end";
