@@ -600,6 +600,7 @@ TEST_F(EditFind, MarkAllMarksEveryLineWithAMatchFromTheCaretRound)
     const Case cases[] = {
         { L"needle", false, true, { 0, 0 }, { 0, 1, 3, 4 }, 0, needles },
         { L"needle", false, true, { 2, 0 }, { 0, 1, 3, 4 }, 3, needles },
+        { L"needle", false, true, { 4, 6 }, { 0, 1, 3, 4 }, 0, needles }, // every match before the caret
         { L"needle", false, false, { 0, 0 }, { 0, 1, 3, 4 }, 4, needles },
         { L"ne+dle", true, true, { 2, 1 }, { 0, 1, 3, 4 }, 3, needles },
         { L"neee+dle", true, true, { 3, 0 }, { 1 }, 1, needles },
