@@ -56,15 +56,22 @@ protected:
     }
 
     // The program's window for the test to work on, its normal place once the window manager
-    // has stopped moving it.
+    // has stopped moving it: the same place before and after a pause in which both the program and
+    // the window manager slept and used no processor time (one that a loaded machine kept from
+    // running is not asleep, and one that ran meanwhile may have moved it).
     RECT StartProgramAndWaitUntilPlaced()
     {
         StartProgram();
         RECT normal {};
         EXPECT_TRUE(WaitFor([&] {
-            RECT now = Placed();
+            const RECT now = Placed();
+            const ProcessSample program = SampleProcess(m_program->pid()), manager = SampleProcess(m_manager.Pid());
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            return (normal = Placed()) == now;
+            const ProcessSample programAfter = SampleProcess(m_program->pid()), managerAfter = SampleProcess(m_manager.Pid());
+            const auto rested = [](const ProcessSample& before, const ProcessSample& after) {
+                return before.state == 'S' && after.state == 'S' && after.ticks == before.ticks;
+            };
+            return rested(program, programAfter) && rested(manager, managerAfter) && (normal = Placed()) == now;
         }));
         return normal;
     }

@@ -1081,7 +1081,7 @@ TEST_F(ProgramX11, TheDateAndTimePageComputesATypedExpression)
     ASSERT_EQ(Xdotool("key Return"), 0);
     EXPECT_TRUE(ShowsTheHeadlessArea());
     if (const char* keep = std::getenv("FLN_KEEP_SCREENSHOT"); keep && *keep) {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        EXPECT_TRUE(WaitUntilAtRest()) << "the program does not come to rest";
         std::filesystem::copy_file(Screenshot(m_x, *m_window, attributes.width, attributes.height), keep,
             std::filesystem::copy_options::overwrite_existing);
     }
@@ -1642,7 +1642,7 @@ TEST_F(ProgramX11, AScriptTypedOnTheScriptPageDrivesTheFormulaPage)
     XWindowAttributes attributes {};
     XGetWindowAttributes(m_x, *m_window, &attributes);
     if (const char* keep = std::getenv("FLN_KEEP_SCREENSHOT"); keep && *keep) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_TRUE(WaitUntilAtRest()) << "the program does not come to rest";
         std::filesystem::copy_file(Screenshot(m_x, *m_window, attributes.width, attributes.height), keep,
             std::filesystem::copy_options::overwrite_existing);
     }

@@ -218,13 +218,14 @@ TEST_F(EditKeys, EnterIndentsTheNewLineVirtuallyUntilTyping)
 
 TEST_F(EditKeys, TabIndentsTheLinesASelectionCoversAndShiftTabTakesItBack)
 {
+    // Each step works on the text the one before left: the first that fails ends the test.
     SetText(L"a\r\nb\r\nc\r\nd\r\ne");
     // From column 0 of line 1 to column 0 of line 4: lines 1 to 3.
     C().SetSelection(1, 0, 4, 0);
     Press(VK_TAB);
-    EXPECT_EQ(Text(), L"a\r\n\tb\r\n\tc\r\n\td\r\ne");
+    ASSERT_EQ(Text(), L"a\r\n\tb\r\n\tc\r\n\td\r\ne");
     Press(VK_TAB, Shift);
-    EXPECT_EQ(Text(), L"a\r\nb\r\nc\r\nd\r\ne");
+    ASSERT_EQ(Text(), L"a\r\nb\r\nc\r\nd\r\ne");
     Press('Z', Ctrl);
     EXPECT_EQ(Text(), L"a\r\n\tb\r\n\tc\r\n\td\r\ne") << "one undo step per indent";
 
@@ -247,19 +248,19 @@ TEST_F(EditKeys, TabIndentsTheLinesASelectionCoversAndShiftTabTakesItBack)
     for (int i = 0; i < 40000; ++i)
         indented += (i % 3 ? L"\tline " + std::to_wstring(i) : std::wstring()) + L"\r\n";
     indented += L"\tlast";
-    EXPECT_EQ(Text(), indented) << "blank lines stay as they are";
+    ASSERT_TRUE(edittest::SameText(Text(), indented)) << "blank lines stay as they are";
     Press(VK_TAB, Shift);
-    EXPECT_EQ(Text(), many);
+    ASSERT_TRUE(edittest::SameText(Text(), many));
     Press('Z', Ctrl);
-    EXPECT_EQ(Text(), indented);
+    ASSERT_TRUE(edittest::SameText(Text(), indented));
     Press('Z', Ctrl);
-    EXPECT_EQ(Text(), many);
+    ASSERT_TRUE(edittest::SameText(Text(), many));
 
     // Without a selection Tab inserts at the caret and Shift+Tab only moves back a stop.
     SetText(L"ab");
     C().SetCaretPosition(0, 1, FALSE);
     Press(VK_TAB);
-    EXPECT_EQ(Text(), L"a\tb");
+    ASSERT_EQ(Text(), L"a\tb");
     Press(VK_TAB, Shift);
     EXPECT_EQ(Caret(), SECEditLineCol(0, 0));
     EXPECT_EQ(Text(), L"a\tb");

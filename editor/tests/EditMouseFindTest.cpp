@@ -336,12 +336,12 @@ TEST_F(EditFind, ReplaceAllOfABigTextGoesInBlocksAsOneUndoStep)
     state.strFind = L"= x";
     state.strReplace = L"=\r\nx";
     EXPECT_EQ(C().ReplaceAll(state), 60000);
-    EXPECT_EQ(Text(), expected);
+    ASSERT_TRUE(edittest::SameText(Text(), expected));
     EXPECT_EQ(C().GetCaretPos(), SECEditLineCol(119999, 1)) << "after the last replacement";
     Press('Z', Ctrl);
-    EXPECT_EQ(Text(), text) << "one undo step";
+    ASSERT_TRUE(edittest::SameText(Text(), text)) << "one undo step";
     Press('Y', Ctrl);
-    EXPECT_EQ(Text(), expected);
+    EXPECT_TRUE(edittest::SameText(Text(), expected));
 }
 
 // Esc pressed while a replace-all of a big text runs ends it between two pieces of its work: the
@@ -365,7 +365,7 @@ TEST_F(EditFind, ReplaceAllOfABigTextEndsAtEscOrAClose)
             ::PostMessageW(m_frame.m_hWnd, WM_CLOSE, 0, 0);
         }
         EXPECT_EQ(C().ReplaceAll(state), 0) << escape;
-        EXPECT_EQ(Text(), text) << "the first piece was still being built";
+        EXPECT_TRUE(edittest::SameText(Text(), text)) << "the first piece was still being built";
         EXPECT_EQ(m_messages.texts.size(), said);
         MSG later {};
         EXPECT_EQ(::PeekMessageW(&later, m_frame.m_hWnd, WM_CLOSE, WM_CLOSE, PM_REMOVE) != FALSE, !escape) << "the close waits for the run's end";
@@ -600,6 +600,7 @@ TEST_F(EditFind, MarkAllMarksEveryLineWithAMatchFromTheCaretRound)
     const Case cases[] = {
         { L"needle", false, true, { 0, 0 }, { 0, 1, 3, 4 }, 0, needles },
         { L"needle", false, true, { 2, 0 }, { 0, 1, 3, 4 }, 3, needles },
+        { L"needle", false, true, { 4, 6 }, { 0, 1, 3, 4 }, 0, needles }, // every match before the caret
         { L"needle", false, false, { 0, 0 }, { 0, 1, 3, 4 }, 4, needles },
         { L"ne+dle", true, true, { 2, 1 }, { 0, 1, 3, 4 }, 3, needles },
         { L"neee+dle", true, true, { 3, 0 }, { 1 }, 1, needles },

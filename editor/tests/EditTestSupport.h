@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,24 @@ inline std::wstring AllText(SECEdit& edit)
     CString text;
     edit.GetAllText(text);
     return text.GetString();
+}
+
+// Whether a text is the one expected; else where it first parts from it, by line and column, with
+// the start of the two lines there. A long text's failure says that much, rather than printing both
+// texts and comparing them line by line (which takes memory by the square of the lines).
+inline testing::AssertionResult SameText(const std::wstring& actual, const std::wstring& expected)
+{
+    if (actual == expected)
+        return testing::AssertionSuccess();
+    const size_t at = static_cast<size_t>(std::mismatch(actual.begin(), actual.begin() + std::min(actual.size(), expected.size()), expected.begin()).first - actual.begin());
+    const size_t lineStart = at == 0 ? 0 : actual.rfind(L'\n', at - 1) + 1; // npos + 1 is 0
+    const auto lineOf = [lineStart](const std::wstring& text) {
+        const std::wstring line = text.substr(lineStart, std::min<size_t>(text.find(L'\n', lineStart) - lineStart, 80));
+        return CString(line.c_str()).ToUtf8();
+    };
+    return testing::AssertionFailure() << "the texts (" << actual.size() << " and " << expected.size() << " characters) part at line "
+                                       << std::count(actual.begin(), actual.begin() + static_cast<std::ptrdiff_t>(at), L'\n') << ", column "
+                                       << at - lineStart << ": \"" << lineOf(actual) << "\" where \"" << lineOf(expected) << "\" was expected";
 }
 
 // Collects the texts of message boxes shown while it lives.

@@ -12,8 +12,14 @@ namespace {
 
 class InternetSessionTest : public testing::Test {
 protected:
-    // A proxy set in the environment must not stand between the tests and their own server.
-    void SetUp() override { setenv("no_proxy", "127.0.0.1", 1); }
+    // A proxy set in the environment must not stand between the tests and their own server, and a
+    // loaded machine's server must not outlast a time-out the test does not mean to meet.
+    void SetUp() override
+    {
+        setenv("no_proxy", "127.0.0.1", 1);
+        session.SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, kWaitLimitMs);
+        session.SetOption(INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, kWaitLimitMs);
+    }
 
     // The body at path, or the failure code.
     std::pair<std::string, DWORD> Fetch(const std::wstring& url)
@@ -82,9 +88,8 @@ TEST_F(InternetSessionTest, AStalledServerEndsInATimeOut)
 
 TEST_F(InternetSessionTest, AnotherThreadCanCancelATransfer)
 {
-    // The time-outs alone would hold the transfer for a minute; the flag ends it within a second.
+    // The time-outs alone would hold the transfer for minutes; the flag ends it long before.
     server.Route("/stall", {.stall = true});
-    session.SetOption(INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, 30000);
     std::atomic<bool> cancel = false;
     session.SetCancelFlag(&cancel);
     std::thread canceller([&] {

@@ -161,6 +161,8 @@ TEST(RegExp, ALoneSurrogateIsABarrierNoMatchCrosses)
     const Case cases[] = {
         {L"b+", L"abb\xD800" L"bba", {{1, 2}, {4, 2}}},
         {L"a.b", L"a\xD800" L"b a-b", {{4, 3}}},
+        {L"a.b", L"a\xDC00" L"b a-b", {{4, 3}}},
+        {L"a[^-]+b", L"a\xDFFF" L"b axb", {{4, 3}}},
         {L"^x|x$", L"\xD800x\xDFFFx", {{3, 1}}},
         {L"^x", L"\xD800\r\nx", {{3, 1}}},
         {L"\\bword\\b", L"\xD800word\xDFFFwords", {{1, 4}}},

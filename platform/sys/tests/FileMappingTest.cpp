@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,7 +17,6 @@
 #include <sched.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <vector>
 #include <unistd.h>
 
@@ -26,18 +24,14 @@ namespace {
 
 std::wstring UniqueName(const wchar_t* stem) { return stem + std::to_wstring(::getpid()); }
 
-// Waits for a child for at most the time given; kills it and reports failure after that.
-bool ChildSucceeded(pid_t child, std::chrono::milliseconds limit)
+// Waits for a child within the tests' wait limit; kills it and reports failure after that.
+bool ChildSucceeded(pid_t child)
 {
-    auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -108,7 +102,7 @@ TEST(FileMapping, ABlockLeftByAProcessThatEndedWithoutClosingItIsGone)
             if (view) std::strcpy(view, "stale");
             ::_exit(view ? 0 : 1);
         }
-        return child > 0 && ChildSucceeded(child, kWaitLimit);
+        return child > 0 && ChildSucceeded(child);
     };
 
     ASSERT_TRUE(leaveBehind());
@@ -210,7 +204,7 @@ TEST(FileMapping, TwoProcessesCountUpTogetherUnderTheNamedMutex)
     auto countUp = [&](volatile long* counter) {
         CMutex guard(FALSE, mutexName.c_str());
         for (int round = 0; round < kRounds; ++round) {
-            if (!guard.Lock(10000)) return false;
+            if (!guard.Lock(kWaitLimitMs)) return false;
             long seen = *counter;
             ::sched_yield();
             *counter = seen + 1;
@@ -229,7 +223,7 @@ TEST(FileMapping, TwoProcessesCountUpTogetherUnderTheNamedMutex)
     auto* counter = static_cast<volatile long*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
     ASSERT_NE(counter, nullptr);
     EXPECT_TRUE(countUp(counter));
-    EXPECT_TRUE(ChildSucceeded(child, kWaitLimit));
+    EXPECT_TRUE(ChildSucceeded(child));
     EXPECT_EQ(*counter, 2 * kRounds);
     EXPECT_TRUE(UnmapViewOfFile(const_cast<long*>(counter)));
     EXPECT_TRUE(CloseHandle(mapping));

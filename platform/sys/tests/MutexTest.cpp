@@ -2,6 +2,7 @@
 
 #include "HostileConditions.h"
 #include "TempSettingsFolder.h"
+#include "platform/base/tests/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST(MutexTest, TheOwnerMayLockAgainAndOthersWait)
     EXPECT_TRUE(mutex.Unlock());
     EXPECT_FALSE(mutex.Unlock());  // not owned any more
     std::thread again([&] {
-        result = mutex.Lock(1000);
+        result = mutex.Lock(kWaitLimitMs);
         mutex.Unlock();
     });
     again.join();
@@ -65,7 +66,7 @@ TEST(MutexTest, ObjectsOfOneNameAreOneMutexAcrossThreadsAndProcesses)
         (void)::write(tried[1], "t", 1);
         char signal;
         (void)::read(go[0], &signal, 1);
-        bool taken = theirs.Lock(60'000);
+        bool taken = theirs.Lock(kWaitLimitMs);
         _exit(blocked && taken ? 0 : 1);
     }
     char signal;
@@ -89,7 +90,7 @@ TEST(MutexTest, SingleLockReleasesAtTheEndOfItsScope)
     std::atomic<int> result { -1 };
     std::thread other([&] {
         CSingleLock lock(&mutex);
-        result = lock.Lock(100);
+        result = lock.Lock(kWaitLimitMs);
     });
     other.join();
     EXPECT_EQ(result, TRUE);

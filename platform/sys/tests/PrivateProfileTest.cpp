@@ -263,6 +263,11 @@ TEST_F(PrivateProfileTest, TheWholeFileReaderKeepsToTheBoundsAndSaysWhenAFileIsP
     std::string manyKeys = "[S]\n", manySections;
     for (size_t i = 0; i < kMaxProfileEntries + 10; ++i) manyKeys += "k=1\n";
     for (size_t i = 0; i < kMaxProfileSections + 10; ++i) manySections += "[S]\n";
+    // A file of `bytes` bytes: a long value (cut as it is read), then the line "a=1".
+    const auto fileOf = [](long long bytes) {
+        const std::string around = "[A]\np=\na=1\n";
+        return "[A]\np=" + std::string(static_cast<size_t>(bytes) - around.size(), 'x') + "\na=1\n";
+    };
     struct Case {
         const char* what;
         std::string bytes;
@@ -277,6 +282,8 @@ TEST_F(PrivateProfileTest, TheWholeFileReaderKeepsToTheBoundsAndSaysWhenAFileIsP
         { "a key name too long", "[A]\n" + longName + "=1\na=1\n", true, { L"A" } },
         { "too many entries", manyKeys + "[Late]\n", true, { L"S" } },
         { "too many sections", manySections, true, std::vector<std::wstring>(kMaxProfileSections, L"S") },
+        { "a file of the largest size", fileOf(kMaxProfileFileBytes), false, { L"A" } },
+        { "a file one byte larger", fileOf(kMaxProfileFileBytes + 1), true, {} },
         { "a file too large", "[A]\na=" + std::string(kMaxProfileFileBytes, 'x') + "\n", true, {} },
     };
     for (const Case& c : cases) {

@@ -74,6 +74,14 @@ public:
         }
         return false;
     }
+    // The next event, or false once the client stops: what a client that only answers waits for.
+    bool NextEvent(XEvent& event)
+    {
+        while (!m_stop)
+            if (NextEvent(event, std::chrono::milliseconds(20)))
+                return true;
+        return false;
+    }
 
 private:
     XDisplay* m_x;

@@ -9,7 +9,6 @@
 #include <X11/Xatom.h>
 
 #include <atomic>
-#include <chrono>
 #include <string>
 
 class SelectionTextOwner {
@@ -34,8 +33,8 @@ private:
     {
         XDisplay* x = m_client.Connection();
         XEvent event;
-        while (!m_client.Stopping()) {
-            if (!m_client.NextEvent(event, std::chrono::milliseconds(100)) || event.type != SelectionRequest)
+        while (m_client.NextEvent(event)) {
+            if (event.type != SelectionRequest)
                 continue;
             const XSelectionRequestEvent& request = event.xselectionrequest;
             // Requestors of old name no property: the target stands for it.

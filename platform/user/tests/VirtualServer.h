@@ -63,9 +63,10 @@ public:
         if (m_pid <= 0)
             return;
         // A server that takes the signal just before it starts waiting for clients sleeps on
-        // (for minutes) before it ends: ask again until it has, and insist at last.
+        // (for minutes) before it ends: ask again until it has, and insist only when it has not
+        // within the tests' wait limit.
         kill(m_pid, SIGTERM);
-        const bool ended = WaitUntil([&] { return waitpid(m_pid, nullptr, WNOHANG) == m_pid; }, std::chrono::seconds(5), [&] {
+        const bool ended = WaitUntil([&] { return !Running(); }, kWaitLimit, [&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             kill(m_pid, SIGTERM);
         });
@@ -76,6 +77,13 @@ public:
     }
     const std::string& Name() const { return m_display; }
     pid_t Pid() const { return m_pid; }
+    // False once the server has ended (it is then reaped).
+    bool Running()
+    {
+        if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+            m_pid = -1;
+        return m_pid > 0;
+    }
 
 private:
     pid_t m_pid = -1;

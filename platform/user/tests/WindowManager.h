@@ -68,11 +68,12 @@ public:
         if (m_pid <= 0)
             return;
         kill(m_pid, SIGTERM);
-        if (WaitUntil([&] { return waitpid(m_pid, nullptr, WNOHANG) == m_pid; }, std::chrono::seconds(5)))
+        if (WaitUntil([&] { return waitpid(m_pid, nullptr, WNOHANG) == m_pid; }))
             return;
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
     }
+    pid_t Pid() const { return m_pid; }
 
     // A panel along the top of the screen, `height` pixels tall, that the window manager keeps
     // out of the work area (a dock window with a strut); it lives as long as the connection.

@@ -16,7 +16,6 @@
 #include "platform/com/tests/helpers/TestCalculator.h"
 #include "platform/sys/WaitSources.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <sys/syscall.h>
@@ -188,8 +187,10 @@ int main(int argc, char** argv)
     }
     std::printf("ready\n");
     std::fflush(stdout);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (IsLocalServerConnected() && std::chrono::steady_clock::now() < deadline && PumpWaitSources(1000)) {
+    // Serves until its bus connection ends: the test's bus goes, or the test itself (which the
+    // server, started by it or by its bus, does not outlive). The second is only how often it
+    // looks at the connection.
+    while (IsLocalServerConnected() && PumpWaitSources(1000)) {
     }
     CoRevokeClassObject(g_cookie);
     return 0;
