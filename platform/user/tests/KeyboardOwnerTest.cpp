@@ -48,6 +48,7 @@ TEST_F(KeyboardOwner, AModalBoxKeepsTheKeysWhenItsEnabledOwnerIsFocusedOrClicked
         default:
             SendMessageW(box, WM_COMMAND, IDCANCEL, 0); // the keys went elsewhere
         }
+        PostMessageW(box, WM_NULL, 0, 0); // the loop comes back here whatever the input did
     });
     EXPECT_EQ(MessageBoxW(owner, L"Go on?", L"Script", MB_OKCANCEL), IDOK);
     EXPECT_NE(activeAfterClick, owner);
