@@ -499,7 +499,7 @@ BOOL SECMenuBarMessages::PreTranslateMessage(MSG* message)
             return TRUE;
         if (m_pMenuBar->IsKeyboardMode())
             m_pMenuBar->EndTracking();
-        else if (key != VK_F10 || !IsF10Accelerator())
+        else if (key == VK_F10 ? !IsF10Accelerator() : AltPressedAlone())
             m_pMenuBar->SetTrackedButton(m_pMenuBar->FirstVisibleMenuButton());
         return TRUE;
     case WM_SYSCOMMAND:

@@ -137,6 +137,36 @@ TEST_F(MenuBarTest, F10BoundToACommandLeavesTheBarAlone)
     frame->m_hAccelTable = nullptr;
 }
 
+// Alt held with another key (one no title claims, which a window took or nobody did) or with a
+// click is no press of Alt alone: its release leaves the bar as it was.
+TEST_F(MenuBarTest, AltHeldWithAnotherKeyOrAClickLeavesTheBarAlone)
+{
+    CRect client;
+    frame->GetClientRect(&client);
+    const POINT inFrame = ScreenPoint(frame->m_hWnd, client.CenterPoint().x, client.bottom - 5);
+    const std::pair<const char*, std::function<void()>> chords[] = {
+        { "Alt+Q", [&] { Press('Q'); } },
+        { "Alt+Shift", [&] { Press(VK_SHIFT); } },
+        { "Alt with a click", [&] {
+             headless->InjectMouseMove(inFrame);
+             headless->InjectButton(1, true, inFrame);
+             headless->InjectButton(1, false, inFrame);
+         } },
+    };
+    for (const auto& [name, between] : chords) {
+        headless->InjectKey(VK_MENU, true);
+        between();
+        headless->InjectKey(VK_MENU, false);
+        Run();
+        EXPECT_FALSE(Bar().IsKeyboardMode()) << name;
+        EXPECT_EQ(Bar().GetTrackedButton(), -1) << name;
+    }
+    EXPECT_TRUE(Frame().opened.empty());
+    Press(VK_MENU);
+    Run();
+    EXPECT_TRUE(Bar().IsKeyboardMode()) << "Alt alone still arms the bar";
+}
+
 TEST_F(MenuBarTest, AltMnemonicOpensThePopupAndRightSlidesToTheNext)
 {
     std::vector<int> highlighted;

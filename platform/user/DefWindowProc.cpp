@@ -154,9 +154,6 @@ void ShowSystemMenu(HWND handle, LPARAM screenPoint)
         SendMessageW(handle, WM_SYSCOMMAND, command, screenPoint);
 }
 
-// Alt went down and came up with no other key between: the menu bar's keyboard access.
-bool g_altAlone = false;
-
 HCURSOR CursorForHit(int hitCode)
 {
     switch (hitCode) {
@@ -408,14 +405,12 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SYSKEYDOWN:
-        g_altAlone = wParam == VK_MENU && !(lParam & (1 << 30));
         if (wParam == VK_F4 && (lParam & (1 << 29)))
             PostMessageW(GetAncestor(handle, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
         else if (wParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0)
             SendMessageW(handle, WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     case WM_KEYDOWN:
-        g_altAlone = false;
         // F1 asks for help on the focused window; its parents hear it when it does not answer.
         if (wParam == VK_F1 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0) {
             HELPINFO help { sizeof help, HELPINFO_WINDOW, GetDlgCtrlID(handle), handle, 0, {} };
@@ -442,7 +437,7 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        if (wParam == VK_MENU && std::exchange(g_altAlone, false)) {
+        if (wParam == VK_MENU && AltPressedAlone()) {
             SendMessageW(handle, WM_SYSCOMMAND, SC_KEYMENU, 0);
             return 0;
         }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <deque>
 #include <utility>
+#include <vector>
 
 namespace fln::user {
 namespace {
@@ -38,6 +39,11 @@ struct InputState {
     DWORD hoverTime = 0;
     DWORD hoverSince = 0;
     HWND composing = nullptr; // the window an input method's composition started in
+    std::vector<HWND> modalBoxes; // the boxes whose modal loops run, innermost last
+    // Alt is down and no other key or button was pressed since (nor the focus moved); the last
+    // release of Alt ended such a press (until the next press).
+    bool altHeldAlone = false;
+    bool altReleasedAlone = false;
 };
 
 InputState& State()
@@ -123,10 +129,24 @@ bool ButtonMessages(int button, UINT& down, UINT& up, UINT& doubleClick, int& vi
     return false;
 }
 
-// The window that takes the activation meant for a top-level window: the window itself, or, when
-// a modal box disabled it, that box (the box's own modal child, if it has one, in turn).
+bool OwnedBy(HWND window, HWND owner)
+{
+    for (HWND current = window; current; current = GetWindow(current, GW_OWNER))
+        if (current == owner)
+            return true;
+    return false;
+}
+
+// The window that takes the activation meant for a top-level window: the innermost running modal
+// box that it owns (or is), even one that left it enabled; else the window itself, or, when a
+// window of its own disabled it without a modal loop of its own, that window (its own modal
+// child, if it has one, in turn).
 HWND ModalPopupOf(HWND window)
 {
+    const std::vector<HWND>& boxes = State().modalBoxes;
+    for (auto box = boxes.rbegin(); box != boxes.rend(); ++box)
+        if (IsWindowVisible(*box) && IsWindowEnabled(*box) && OwnedBy(*box, window))
+            return *box;
     if (IsWindowEnabled(window))
         return window;
     WindowTree& tree = WindowTree::Instance();
@@ -258,6 +278,7 @@ void HandleMouse(const DisplayEvent& event)
         if (!ButtonMessages(event.button, down, up, doubleClick, virtualKey))
             return;
         SetKey(static_cast<unsigned>(virtualKey), true);
+        state.altHeldAlone = state.altReleasedAlone = false;
         if (!state.capture) {
             HWND topLevel = GetAncestor(window, GA_ROOT);
             // A press in a child window is offered for activation too, even in the active
@@ -265,7 +286,7 @@ void HandleMouse(const DisplayEvent& event)
             if ((topLevel != state.active || window != topLevel) && !(GetWindowLongW(topLevel, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
                 LRESULT answer = SendMessageW(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topLevel), MAKELPARAM(static_cast<WORD>(hitCode), static_cast<WORD>(down)));
                 if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT || answer == 0)
-                    SetActiveWindow(topLevel);
+                    SetActiveWindow(ModalPopupOf(topLevel));
                 if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT)
                     return;
             }
@@ -330,6 +351,14 @@ void HandleKey(const DisplayEvent& event)
         // The left-hand forms follow the generic keys.
         SetKey(key == VK_SHIFT ? VK_LSHIFT : key == VK_CONTROL ? VK_LCONTROL : VK_LMENU, down);
     }
+    // Whichever window takes the other key of a chord (a dialog's mnemonic, a combo box's
+    // Alt+Down, an accelerator), Alt was not pressed alone.
+    if (key == VK_MENU && !down) {
+        state.altReleasedAlone = std::exchange(state.altHeldAlone, false);
+    } else if (down && (key != VK_MENU || !wasDown)) {
+        state.altHeldAlone = key == VK_MENU;
+        state.altReleasedAlone = false;
+    }
     HWND target = state.focus ? state.focus : state.active;
     if (!target)
         return;
@@ -370,6 +399,28 @@ void SendActivation(HWND window, bool active, HWND other, WORD how)
 void DeferDisplayEvent(DisplayEvent event)
 {
     DeferredEvents().push_back(std::move(event));
+}
+
+void TakeAltPress()
+{
+    State().altHeldAlone = false;
+}
+
+ModalBoxScope::ModalBoxScope(HWND modalWindow, int filterCode)
+{
+    if (filterCode == MSGF_DIALOGBOX || filterCode == MSGF_MESSAGEBOX) {
+        m_box = modalWindow;
+        State().modalBoxes.push_back(modalWindow);
+    }
+}
+
+ModalBoxScope::~ModalBoxScope()
+{
+    if (!m_box)
+        return;
+    std::vector<HWND>& boxes = State().modalBoxes;
+    if (auto it = std::find(boxes.rbegin(), boxes.rend(), m_box); it != boxes.rend())
+        boxes.erase(std::next(it).base());
 }
 
 bool DisplayEventsDeferred()
@@ -422,6 +473,8 @@ void TranslateDisplayEvents()
             FollowWindowEvent(*event);
             break;
         case DisplayEventKind::FocusGained: {
+            // Alt held while the focus came or went (Alt+Tab) was pressed for another window.
+            State().altHeldAlone = false;
             // Focus events arrive late: one for a window the program activated itself, or for one
             // it activated before that, must not undo a later activation.
             NativeWindowId& requested = State().focusRequested;
@@ -442,6 +495,7 @@ void TranslateDisplayEvents()
             break;
         }
         case DisplayEventKind::FocusLost:
+            State().altHeldAlone = false;
             break;
         case DisplayEventKind::DragOver:
         case DisplayEventKind::DragLeave:
@@ -630,6 +684,11 @@ BOOL ReleaseCapture()
     if (previous)
         SendMessageW(previous, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
+}
+
+BOOL AltPressedAlone()
+{
+    return State().altReleasedAlone;
 }
 
 SHORT GetKeyState(int virtualKey)

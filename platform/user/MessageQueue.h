@@ -40,6 +40,21 @@ HWND NextWindowToPaint(HWND filter);
 // and the test hook of SetModalLoopHook runs whenever the queue is empty.
 void RunModalLoop(HWND modalWindow, int filterCode, const std::function<bool()>& done,
     const std::function<bool(MSG&)>& preTranslate = {});
+// While a dialog box's or message box's modal loop runs, the box keeps the keyboard: activation
+// that the user gives a window owning it (a click, the window manager's focus) goes to the box,
+// whether or not the box disabled that window (Input.cpp). Other loops (menus, moves) are no boxes.
+class ModalBoxScope {
+public:
+    ModalBoxScope(HWND modalWindow, int filterCode);
+    ~ModalBoxScope();
+    ModalBoxScope(const ModalBoxScope&) = delete;
+    ModalBoxScope& operator=(const ModalBoxScope&) = delete;
+
+private:
+    HWND m_box = nullptr;
+};
+// The Alt key that is down was used (it closed a menu): its release is no press of Alt alone.
+void TakeAltPress();
 // The character typed with a key message queued by the display (empty when none is known).
 std::wstring TakeTypedText(const MSG& keyMessage);
 LPARAM RememberTypedText(LPARAM keyData, std::wstring text);

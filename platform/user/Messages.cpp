@@ -298,6 +298,7 @@ ModalLoopHook& TestModalHook()
 
 void RunModalLoop(HWND modalWindow, int filterCode, const std::function<bool()>& done, const std::function<bool(MSG&)>& preTranslate)
 {
+    const ModalBoxScope box(modalWindow, filterCode);
     MSG message;
     while (!done()) {
         if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -500,6 +500,9 @@ bool HandleMenuMessage(MenuLoop& loop, MSG& message)
         }
         case VK_MENU:
         case VK_F10:
+            // Alt closes the menu; its release enters no menu again.
+            if (message.wParam == VK_MENU)
+                TakeAltPress();
             loop.ended = true;
             return true;
         }

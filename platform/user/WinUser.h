@@ -492,6 +492,9 @@ bool WriteWindowPng(HWND window, const char* path);
 // ---- keyboard
 SHORT GetKeyState(int virtualKey);
 SHORT GetAsyncKeyState(int virtualKey);
+// Whether the Alt key last released was pressed alone: no other key or mouse button went down
+// while it was held, whichever window took that one. Only such a release enters a menu bar.
+BOOL AltPressedAlone();
 BOOL GetKeyboardState(BYTE* keys); // 256 bytes
 struct ACCEL {
     BYTE fVirt;
