@@ -2,6 +2,7 @@
 
 #include "app/FlnPageHost.h"
 #include "controls/BalloonHelp.h"
+#include "platform/base/StringFormat.h"
 #include "platform/gdi/SysColors.h"
 #include "platform/user/ResourceHandles.h"
 #include "res/FormulaPage.h"
@@ -50,6 +51,7 @@ BEGIN_MESSAGE_MAP(CCalculatorPage, CResizableFormView)
     ON_UPDATE_COMMAND_UI_RANGE(ID_FONT_LARGE, ID_FONT_VERY_LARGE, OnUpdateFontSize)
     ON_COMMAND(ID_FONT_BOLD, OnFontBold)
     ON_UPDATE_COMMAND_UI(ID_FONT_BOLD, OnUpdateFontBold)
+    ON_CONTROL_RANGE(EN_MAXTEXT, 0, 0xFFFF, OnFieldFull)
 END_MESSAGE_MAP()
 
 CFlnPageHost* CCalculatorPage::Host() const
@@ -183,6 +185,19 @@ void CCalculatorPage::OnEditCopy() { CutOrCopy(WM_COPY); }
 void CCalculatorPage::OnEditPaste() { ::SendMessageW(EditCommandTarget(), WM_PASTE, 0, 0); }
 
 void CCalculatorPage::OnEditUndo() { ::SendMessageW(EditCommandTarget(), EM_UNDO, 0, 0); }
+
+// A paste (or a key) that a field could not take whole is cut to the field's limit: said on the
+// status bar, as a loaded file's formula that was cut is.
+void CCalculatorPage::OnFieldFull(UINT id)
+{
+    CFlnPageHost* host = Host();
+    const HWND field = Item(id);
+    if (!host || !field)
+        return;
+    const auto limit = static_cast<int>(::SendMessageW(field, EM_GETLIMITTEXT, 0, 0));
+    host->SetMessageText(CString(FormatWide(L"Text cut to %d characters, as many as the %ls takes.", limit,
+        field == InputLine().m_hWnd ? L"input line" : L"field")));
+}
 
 // ---- tooltip switch
 

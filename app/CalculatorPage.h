@@ -106,6 +106,7 @@ private:
     void OnEditCopy();
     void OnEditPaste();
     void OnEditUndo();
+    void OnFieldFull(UINT id);
     // Cut and copy of the input line take the whole line when nothing is selected; another edit keeps
     // its selection.
     void CutOrCopy(UINT message);

@@ -52,11 +52,12 @@ BOOL CFormulaPageFile::Save(CFlnView& view, const CString& path)
     return SaveFormulaPageContent(view.m_iniParam, path, ContentOf(view));
 }
 
-BOOL CFormulaPageFile::Load(CFlnView& view, const CString& path, std::vector<CString>* problems, std::vector<CString>* cut)
+BOOL CFormulaPageFile::Load(CFlnView& view, const CString& path, std::vector<CString>* problems, std::vector<CString>* cut,
+    MissingKeys missing)
 {
     // What the file cannot give keeps what the page shows.
     FormulaPageContent content = ContentOf(view);
-    if (!LoadFormulaPageContent(view.m_iniParam, path, content, problems, cut))
+    if (!LoadFormulaPageContent(view.m_iniParam, path, content, problems, cut, missing))
         return FALSE;
     const bool wasLoading = std::exchange(view.m_bLoadingContent, true);
     view.m_strLastFormula = content.formula;

@@ -96,6 +96,14 @@ CString LastErrorText(const CString& path)
     const auto error = static_cast<LONG>(GetLastError());
     // Causes for which the file exception's words would mislead.
     std::error_code ignored;
+    const std::filesystem::path file(path.ToUtf8());
+    if (const std::filesystem::path folder = file.parent_path();
+        std::filesystem::exists(std::filesystem::symlink_status(folder, ignored)) && !std::filesystem::is_directory(folder, ignored))
+        return CString(folder.c_str()) + L" is a file, not a folder: nothing can be kept in it.";
+    if (std::error_code followed; std::filesystem::is_symlink(file, ignored)
+        && std::filesystem::status(file, followed).type() == std::filesystem::file_type::none
+        && followed == std::errc::too_many_symbolic_link_levels)
+        return path + L" is a symbolic link that leads round in a circle, to no file.";
     if (error == ERROR_ACCESS_DENIED && std::filesystem::is_directory(std::filesystem::path(path.ToUtf8()), ignored)
         && path.ToUtf8() != SettingsFolder())
         return path + L" is a folder, not a file.";

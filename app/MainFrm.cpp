@@ -162,7 +162,8 @@ BOOL CMainFrame::CreateMenuAndToolBars()
 
 BOOL CMainFrame::CreateStatusBar()
 {
-    if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)
+    // A message the message pane cuts shows whole as its tip.
+    if (!m_wndStatusBar.CreateEx(this, SBARS_TOOLTIPS, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)
         || !m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators))))
         return FALSE;
     UINT id = 0, style = 0;
@@ -376,6 +377,15 @@ CString DamagedSettingsNote(const std::string& path)
         L" the next save moves the file aside as " + CString(DamagedCopyName(path).c_str()) + L" and saves the settings afresh.";
 }
 
+// What the start-up box says of a settings file that cannot be read: it is left as it stands, so
+// the session's settings cannot be kept in it.
+CString UnreadableSettingsNote(const CString& path)
+{
+    return L"The settings could not be loaded. " + ReadFailureText(path)
+        + L" The window's place, the font heights, the digit count and the options take their defaults, and this session's"
+          L" changes to them cannot be saved until the settings can be read there.";
+}
+
 } // namespace
 
 void CMainFrame::LoadSettings()
@@ -384,9 +394,14 @@ void CMainFrame::LoadSettings()
     if (!app)
         return;
     m_settings = FrameSettings::Load(*app);
-    if (!app->m_pszRegistryKey.IsEmpty())
+    if (!app->m_pszRegistryKey.IsEmpty()) {
         if (const std::string damaged = TakeRegistryDamageReport(); !damaged.empty())
             m_loadProblems.push_back(DamagedSettingsNote(damaged));
+        if (const LSTATUS unreadable = RegistryReadFailure(); unreadable != ERROR_SUCCESS) {
+            SetLastError(static_cast<DWORD>(unreadable));
+            m_loadProblems.push_back(UnreadableSettingsNote(ProfilePath(*app)));
+        }
+    }
     if (m_settings.placement) {
         // Closed while minimised, the window opens as it stood before: a start must show it.
         WINDOWPLACEMENT placement = *m_settings.placement;
@@ -409,7 +424,8 @@ void CMainFrame::LoadSettings()
         view->UpdateData(FALSE);
         view->m_bLoadingContent = false;
         std::vector<CString> problems, cut;
-        const BOOL loaded = CFormulaPageFile::Load(*view, LastContentPath(), &problems, &cut);
+        // A file without the page's keys (the other page's alone, or damaged) leaves the page its defaults.
+        const BOOL loaded = CFormulaPageFile::Load(*view, LastContentPath(), &problems, &cut, MissingKeys::KeepContent);
         m_lastContentDamaged = view->m_iniParam.IsPastBounds();
         if (m_lastContentDamaged)
             m_loadProblems.push_back(DamagedSettingsNote(LastContentPath().ToUtf8()));

@@ -58,25 +58,43 @@ namespace {
 // Reads the values the page must be able to take, noting each one it cannot.
 class CheckedReader {
 public:
-    CheckedReader(const CIniFile& ini, std::vector<CString>* problems) : m_ini(ini), m_problems(problems) {}
+    CheckedReader(const CIniFile& ini, std::vector<CString>* problems, MissingKeys missing)
+        : m_ini(ini), m_problems(problems), m_missing(missing)
+    {
+    }
 
-    CString Text(const wchar_t* section, const wchar_t* key) const { return m_ini.GetValue(section, key); }
+    // Whether the key is read at all: a missing one keeps the content's value when so asked.
+    bool Takes(const wchar_t* section, const wchar_t* key) const
+    {
+        if (m_missing == MissingKeys::Empty)
+            return true;
+        const int found = m_ini.FindSection(section);
+        return found >= 0 && m_ini.FindKey(found, key) >= 0;
+    }
+
+    void Text(const wchar_t* section, const wchar_t* key, CString& text) const
+    {
+        if (Takes(section, key))
+            text = m_ini.GetValue(section, key);
+    }
 
     // A formula text, cut to what the page takes; what, when cut, goes into cut.
-    CString Formula(const wchar_t* section, const wchar_t* key, const wchar_t* what, std::vector<CString>* cut) const
+    void Formula(const wchar_t* section, const wchar_t* key, const wchar_t* what, std::vector<CString>* cut, CString& formula) const
     {
-        CString text = Text(section, key);
-        if (text.GetLength() <= kLongestFormula)
-            return text;
-        if (cut)
+        if (!Takes(section, key))
+            return;
+        const CString text = m_ini.GetValue(section, key);
+        formula = text.Left(kLongestFormula);
+        if (text.GetLength() > kLongestFormula && cut)
             cut->push_back(what);
-        return text.Left(kLongestFormula);
     }
 
     // A field the exchange reads as a number (or as an int): empty, or a number it reads.
     void Field(const wchar_t* section, const wchar_t* key, CString& field, bool integer = false) const
     {
-        const CString text = Text(section, key);
+        if (!Takes(section, key))
+            return;
+        const CString text = m_ini.GetValue(section, key);
         if (!text.IsEmpty() && !(integer ? ReadExchangedInteger(text).has_value() : IsNumber(text))) {
             Note(key, text, integer ? L"is not a whole number" : L"is not a number");
             return;
@@ -87,7 +105,9 @@ public:
     // An integer as the file's readers have always read it: its leading digits, or the default when empty.
     std::optional<int> Integer(const wchar_t* section, const wchar_t* key, int defaultValue) const
     {
-        const CString text = Text(section, key);
+        if (!Takes(section, key))
+            return std::nullopt;
+        const CString text = m_ini.GetValue(section, key);
         if (text.IsEmpty())
             return defaultValue;
         const wchar_t* p = text.GetString();
@@ -124,21 +144,22 @@ private:
 
     const CIniFile& m_ini;
     std::vector<CString>* m_problems;
+    MissingKeys m_missing;
 };
 
 } // namespace
 
 BOOL LoadFormulaPageContent(CIniFile& ini, const CString& path, FormulaPageContent& content, std::vector<CString>* problems,
-    std::vector<CString>* cut)
+    std::vector<CString>* cut, MissingKeys missing)
 {
     ini.SetFileName(path);
     SetLastError(ERROR_SUCCESS);
     if (!ini.Load() && ini.GetSections().empty())
         return FALSE;
-    const CheckedReader read(ini, problems);
-    content.formula = read.Formula(L"TAB_FORMEL", L"f(x)", L"formula", cut);
-    content.derivative = read.Formula(L"TAB_DERIVATION", L"f'(x)", L"derivative", cut);
-    content.physConstValue = read.Text(L"PHYS_CONST", L"PC");
+    const CheckedReader read(ini, problems, missing);
+    read.Formula(L"TAB_FORMEL", L"f(x)", L"formula", cut, content.formula);
+    read.Formula(L"TAB_DERIVATION", L"f'(x)", L"derivative", cut, content.derivative);
+    read.Text(L"PHYS_CONST", L"PC", content.physConstValue);
     for (size_t i = 0; i < content.constants.size(); ++i)
         read.Field(L"CONSTANTS", kConstantKeys[i], content.constants[i]);
     read.Field(L"CONSTANTS", L"X", content.x);

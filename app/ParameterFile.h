@@ -30,12 +30,18 @@ extern const wchar_t kParameterFileFilter[];
 void PutFormulaPageContent(CIniFile& ini, const FormulaPageContent& content);
 // FALSE, with the reason as the last error, when the file could not be written.
 BOOL SaveFormulaPageContent(CIniFile& ini, const CString& path, const FormulaPageContent& content);
-// Reads the file over content. A missing text key reads as empty, the switches as off and the
-// number format as 1; the number format is brought into 1..8. A value the page could not take (a
+// What a key missing from the file gives: a parameter file the user chose is the page's whole
+// content, where a missing text reads as empty, the switches as off and the number format as 1; the
+// last-content file may lack the page's keys (written by the other page alone, or damaged and read
+// within its bounds), and then each missing value keeps what content holds, the page's defaults at
+// the start.
+enum class MissingKeys { Empty, KeepContent };
+
+// Reads the file over content, a missing key as `missing` says; the number format is brought into 1..8. A value the page could not take (a
 // field text that is no number, a digit count that is no integer, a switch or number format with no
 // integer at its start) leaves content's value as it was and is described in problems, one line
 // each. A formula or derivative longer than kLongestFormula is cut to it and named in cut ("formula",
 // "derivative"). FALSE, with content untouched and the reason as the last error, when the file
 // cannot be read.
 BOOL LoadFormulaPageContent(CIniFile& ini, const CString& path, FormulaPageContent& content,
-    std::vector<CString>* problems = nullptr, std::vector<CString>* cut = nullptr);
+    std::vector<CString>* problems = nullptr, std::vector<CString>* cut = nullptr, MissingKeys missing = MissingKeys::Empty);

@@ -106,7 +106,48 @@ BOOL SECStatusBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, UINT 
     m_pDockSite = dynamic_cast<CFrameWnd*>(parent);
     if (m_pDockSite)
         m_pDockSite->AddControlBar(this);
+    EnableToolTips(windowStyle & SBARS_TOOLTIPS ? TRUE : FALSE);
     return TRUE;
+}
+
+bool SECStatusBar::CutsPaneText(int index) const
+{
+    if (!IsValidIndex(index) || !m_hWnd)
+        return false;
+    const CString& text = m_panes[static_cast<size_t>(index)].text;
+    CRect rect;
+    GetItemRect(index, rect);
+    if (text.IsEmpty() || rect.IsRectEmpty())
+        return false;
+    CClientDC dc(const_cast<SECStatusBar*>(this));
+    HGDIOBJ oldFont = dc.SelectObject(BarFont());
+    const int width = dc.GetTextExtent(text).cx;
+    dc.SelectObject(oldFont);
+    // The text starts a little inside its part, as each way of drawing a pane puts it.
+    return width > rect.Width() - kPaneMargin / 2;
+}
+
+INT_PTR SECStatusBar::OnToolHitTest(CPoint point, TOOLINFO* info) const
+{
+    const INT_PTR hit = SECControlBar::OnToolHitTest(point, info);
+    if (hit != -1 || !(GetStyle() & SBARS_TOOLTIPS))
+        return hit;
+    for (int index = 0; index < GetCount(); ++index) {
+        CRect rect;
+        GetItemRect(index, rect);
+        if (!rect.PtInRect(point) || !CutsPaneText(index))
+            continue;
+        const auto tool = static_cast<INT_PTR>(kPaneTool) + index;
+        if (info) {
+            m_strTip = m_panes[static_cast<size_t>(index)].text;
+            info->hwnd = m_hWnd;
+            info->uId = static_cast<UINT_PTR>(tool);
+            info->rect = rect;
+            info->lpszText = const_cast<LPWSTR>(m_strTip.GetString());
+        }
+        return tool;
+    }
+    return -1;
 }
 
 HFONT SECStatusBar::BarFont() const

@@ -3,6 +3,7 @@
 // per pane (command id, text width, style, text), shares the free width among stretching panes,
 // sends texts to the control only when they changed, and updates the panes through the command-UI
 // handlers of its frame (Enable shows or blanks a pane, SetCheck pops it out, SetText sets it).
+// Made with SBARS_TOOLTIPS, a pane too narrow for its text shows the whole text as its tip.
 
 #include "framework/ControlBar.h"
 #include "platform/comctl/CommCtrl.h"
@@ -54,6 +55,13 @@ public:
     // Owner-drawn panes come here (the item id is the pane index).
     virtual void DrawItem(LPDRAWITEMSTRUCT) {}
 
+    // Whether the pane is too narrow to show its whole text.
+    bool CutsPaneText(int index) const;
+    // With SBARS_TOOLTIPS, after the child windows: the pane under the point that cuts its text is a
+    // tool (kPaneTool + its index) whose tip is the whole text.
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFO* info) const override;
+    static constexpr UINT_PTR kPaneTool = 0x5000;
+
     // The control's horizontal border, vertical border and gap between panes.
     struct Borders {
         int horizontal = 0, vertical = 0, gap = 0;
@@ -94,6 +102,7 @@ private:
 
     std::vector<Pane> m_panes;
     int m_nMinHeight = 0;
+    mutable CString m_strTip; // the text of the pane tool last hit
 };
 
 // The right edges of panes of the given widths and styles that share the free room of an inside

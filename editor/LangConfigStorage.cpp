@@ -183,7 +183,8 @@ std::optional<COLORREF> SECEditLangConfigIniReader::ReadColor(const wchar_t* sec
 
 int SECEditLangConfigIniReader::ReadCount(const wchar_t* section, const wchar_t* key, int limit) const
 {
-    return std::clamp(ReadInt(section, key, 0), 0, limit);
+    const int count = ReadInt(section, key, 0);
+    return count < 0 || count > limit ? limit : count;
 }
 
 BOOL SECEditLangConfigIniReader::Read(SECEditLangConfig* config)

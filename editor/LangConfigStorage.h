@@ -76,7 +76,8 @@ private:
     // An "r,g,b" colour; nothing when it is missing or out of range.
     std::optional<COLORREF> ReadColor(const wchar_t* section, const wchar_t* key) const;
     // A count from the file, no larger than the entries that can exist (limit), so that a wrong
-    // count in a damaged file costs nothing.
+    // count in a damaged file costs nothing; one out of range, below zero as past the limit, reads
+    // every entry there is, so that a hand-broken count does not take the colouring away.
     int ReadCount(const wchar_t* section, const wchar_t* key, int limit) const;
     int CountSectionLines(const wchar_t* section) const;
     int CountSections() const;

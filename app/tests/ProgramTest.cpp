@@ -18,6 +18,7 @@
 #include "platform/com/tests/PrivateBus.h"
 #include "platform/base/StringFormat.h"
 #include "platform/sys/Mutex.h"
+#include "platform/sys/PrivateProfile.h"
 #include "platform/sys/WaitSources.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/com/LocalServer.h"
@@ -476,6 +477,43 @@ TEST_F(ProgramTest, ASpecialRegistryFileCostsNothingElseAndIsReportedWithItsCaus
     }
 }
 
+// A registry file that cannot be read is told at the start, with what stands in its place, before
+// anything of the session is lost; the end then says once that the settings could not be saved.
+TEST_F(ProgramTest, ARegistryFileThatCannotBeReadIsNamedWithItsCauseAtTheStart)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = m_settings.settings(), registry = folder + "/registry.txt";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const wchar_t* cause;
+    } shapes[] = {
+        { "a FIFO", [&] { ASSERT_EQ(::mkfifo(registry.c_str(), 0600), 0); }, L"registry.txt is not a regular file" },
+        { "a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", registry); }, L"registry.txt is not a regular file" },
+        { "a folder", [&] { fs::create_directory(registry); }, L"registry.txt is a folder, not a file" },
+        { "a link loop", [&] { fs::create_symlink("registry.txt", registry); }, L"registry.txt is a symbolic link that leads round in a circle" },
+        { "a settings folder that is a file", [&] {
+             fs::remove(folder);
+             TempSettingsFolder::WriteAll(folder, "");
+         }, L"Formulon is a file, not a folder" },
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ASSERT_NO_FATAL_FAILURE(shape.make());
+        m_messages.clear();
+        ASSERT_TRUE(Start());
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].find(L"The settings could not be loaded. "), 0u) << CString(m_messages[0].c_str()).ToUtf8();
+        EXPECT_NE(m_messages[0].find(shape.cause), std::wstring::npos) << CString(m_messages[0].c_str()).ToUtf8();
+        Stop();
+        ASSERT_EQ(m_messages.size(), 2u);
+        EXPECT_NE(m_messages[1].find(L"The settings could not be saved."), std::wstring::npos);
+        fs::remove_all(folder);
+    }
+}
+
 // A settings file past what one may hold (a registry with a 100 MB line, a last-content file with
 // a million keys or a 50 MB section name) is told of once, naming the copy the end then makes beside
 // an earlier one; the end moves the file aside there and saves the session's settings to a fresh file.
@@ -527,6 +565,82 @@ TEST_F(ProgramTest, ASettingsFilePastTheBoundsIsToldOnceMovedAsideAsToldAndSaved
         EXPECT_EQ(FieldText(kFormulaField), L"2+3*4");
         Stop();
     }
+}
+
+// A last-content file without the Formula page's keys (another page's alone, or a damaged file read
+// within its bounds, a few thousand keys or sections past them) leaves the page as a first start has
+// it: the fields keep their values, "=" calculates without a word, and the end saves those values.
+TEST_F(ProgramTest, ALastContentFileWithoutThePagesKeysLeavesThePageItsDefaults)
+{
+    const int fields[] = { kFormulaField, IDC_VALUE_A, IDC_VALUE_B, IDC_VALUE_C, IDC_VALUE_D, IDC_VALUE_E, IDC_VALUE_F, IDC_VALUE_G,
+        IDC_VALUE_X, IDC_DIGITS, IDC_VALUE_XA, IDC_VALUE_XB };
+    std::vector<CString> fresh;
+    ASSERT_TRUE(Start());
+    for (int field : fields)
+        fresh.push_back(FieldText(field));
+    Stop();
+    ASSERT_FALSE(fresh[1].IsEmpty());
+
+    std::string manyKeys = "[MANY]\r\n", manySections;
+    for (size_t i = 0; i < kMaxProfileEntries + 2000; ++i)
+        manyKeys += "k" + std::to_string(i) + "=1\r\n";
+    for (size_t i = 0; i < kMaxProfileSections + 2000; ++i)
+        manySections += "[s" + std::to_string(i) + "]\r\n";
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        { "another page's section alone", "[Settings]\nk=1\n" },
+        { "keys past the bound", manyKeys + "[CONSTANTS]\r\nA=\r\n" },
+        { "sections past the bound", manySections + "[CONSTANTS]\r\nA=\r\n" },
+    };
+    const std::string lastContent = m_settings.settings() + "/Fln.ini";
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        std::filesystem::remove_all(m_settings.settings());
+        TempSettingsFolder::WriteAll(lastContent, file.text);
+        ASSERT_TRUE(Start());
+        for (size_t i = 0; i < std::size(fields); ++i)
+            EXPECT_EQ(FieldText(fields[i]), fresh[i]) << "field " << fields[i];
+        m_messages.clear();
+        Page().SendMessage(WM_COMMAND, kEqualsKey);
+        Pump();
+        EXPECT_TRUE(m_messages.empty()) << CString(m_messages.empty() ? L"" : m_messages[0].c_str()).ToUtf8();
+        Stop();
+        // The file keeps the line ends it was written with.
+        const std::string saved = TempSettingsFolder::ReadAll(lastContent);
+        for (const std::string& line : { "\nA=" + fresh[1].ToUtf8(), "\nXA=" + fresh[10].ToUtf8() }) {
+            const size_t at = saved.find(line);
+            EXPECT_TRUE(at != std::string::npos && std::string("\r\n").find(saved[at + line.size()]) != std::string::npos)
+                << line.substr(1) << " in " << saved.substr(0, 400);
+        }
+    }
+}
+
+// The messages the status bar's first pane cuts in the default window, the refusals of a paste
+// among them, show whole as the pane's tip; a message that fits, the note of a cut paste, has none.
+TEST_F(ProgramTest, AMessageTheStatusBarCutsShowsWholeAsThePanesTip)
+{
+    ASSERT_TRUE(Start());
+    SECCustomStatusBar& bar = Frame().m_wndStatusBar;
+    CRect pane;
+    bar.GetItemRect(0, pane);
+    ASSERT_FALSE(pane.IsRectEmpty());
+    for (const wchar_t* message : { L"Nothing was pasted: the text on the clipboard is larger than 64 MB, as much as a paste takes.",
+             L"Nothing was pasted: the program holding the clipboard did not hand over its text within 3 seconds." }) {
+        SCOPED_TRACE(CString(message).ToUtf8());
+        Frame().SetMessageText(message);
+        Pump();
+        TOOLINFO tool { sizeof tool };
+        ASSERT_NE(bar.OnToolHitTest(pane.CenterPoint(), &tool), -1) << "no tip on the pane " << pane.Width() << " pixels wide";
+        EXPECT_EQ(tool.hwnd, bar.m_hWnd);
+        EXPECT_TRUE(::PtInRect(&tool.rect, pane.CenterPoint()));
+        ASSERT_NE(tool.lpszText, LPSTR_TEXTCALLBACKW);
+        EXPECT_EQ(CString(tool.lpszText), CString(message));
+    }
+    Frame().SetMessageText(L"Text cut to 1024 characters, as many as the input line takes.");
+    Pump();
+    EXPECT_EQ(bar.OnToolHitTest(pane.CenterPoint(), nullptr), -1) << "the note of a cut paste does not fit";
 }
 
 // A damaged last-content file raises nothing while the program starts: what can be read is loaded

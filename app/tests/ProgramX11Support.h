@@ -107,6 +107,22 @@ inline Window ProgramPopup(XDisplay* x)
 
 inline bool ProgramPopupMapped(XDisplay* x) { return ProgramPopup(x) != 0; }
 
+// The window's pixels over an area of it, row by row.
+inline std::vector<COLORREF> ServerArea(XDisplay* x, Window window, const RECT& area)
+{
+    std::vector<COLORREF> pixels;
+    XImage* image = XGetImage(x, window, area.left, area.top, area.right - area.left, area.bottom - area.top, AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    for (int y = 0; y < area.bottom - area.top; ++y)
+        for (int col = 0; col < area.right - area.left; ++col) {
+            unsigned long pixel = XGetPixel(image, col, y);
+            pixels.push_back(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
+        }
+    XDestroyImage(image);
+    return pixels;
+}
+
 // What /proc tells of a process now: its state (R running or waiting for a processor, S asleep...)
 // and the processor time it has used so far, user and system, in clock ticks.
 struct ProcessSample {

@@ -63,21 +63,6 @@ std::vector<std::pair<long, long>> IconSizes(XDisplay* x, Window window)
     return sizes;
 }
 
-std::vector<COLORREF> ServerArea(XDisplay* x, Window window, const RECT& area)
-{
-    std::vector<COLORREF> pixels;
-    XImage* image = XGetImage(x, window, area.left, area.top, area.right - area.left, area.bottom - area.top, AllPlanes, ZPixmap);
-    if (!image)
-        return pixels;
-    for (int y = 0; y < area.bottom - area.top; ++y)
-        for (int col = 0; col < area.right - area.left; ++col) {
-            unsigned long pixel = XGetPixel(image, col, y);
-            pixels.push_back(RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
-        }
-    XDestroyImage(image);
-    return pixels;
-}
-
 // Another client that takes the clipboard for a while and quits: the clipboard has no owner then.
 void TakeTheClipboardAndQuit(const std::string& server)
 {

@@ -197,6 +197,23 @@ TEST_F(LangConfigStorage, ImpossibleCountsInTheFileAreBounded)
     EXPECT_NE(config.FindTag(L"'", 1, 0, TagAny), nullptr);
 }
 
+// A count below zero is out of range as one past the entries is: the groups and tags the file lists
+// are read, and the keywords keep their colour.
+TEST_F(LangConfigStorage, CountsBelowZeroReadTheEntriesTheFileHolds)
+{
+    const CString path = WriteIni("[ColorGroups]\nNumGroups=-1\nGroup1=Keyword\n[Keyword]\nForeground=0,0,255\n"
+                                  "[Parser]\nNumTags=-1\n[Tag1]\nBeginTag='\n[Keywords]\nDim=Keyword\n");
+    SECEditLangConfig config;
+    SECEditLangConfigIniReader* reader = new SECEditLangConfigIniReader(path);
+    EXPECT_TRUE(reader->Read(&config));
+    reader->Release();
+    const int keyword = config.FindColorGroup(L"Keyword");
+    ASSERT_GE(keyword, 0);
+    EXPECT_EQ(config.GetColorGroup(keyword)->m_foreground, RGB(0, 0, 255));
+    EXPECT_EQ(Group(config, L"Dim"), keyword);
+    EXPECT_NE(config.FindTag(L"'", 1, 0, TagAny), nullptr);
+}
+
 TEST_F(LangConfigStorage, KeywordsPastTheListBufferAreNotRead)
 {
     // The list buffer of 32,760 characters holds 2,183 whole entries "Knnnnn=Keyword" and the

@@ -263,19 +263,42 @@ FolderWriteLock::FolderWriteLock(const std::string& folder)
     std::string path = LockFileFor(folder);
     if (path.empty())
         return;
-    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (m_fd < 0 && errno == EACCES) m_fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (m_fd >= 0 && !LockExclusive(m_fd)) {
-        int saved = errno;
+    // Another folder's lock file goes when its holder is done (the settings folder keeps its own), so
+    // a lock taken on a file its holder has just removed is worth nothing: the lock file is opened
+    // again until the one locked is the one that bears the name.
+    const bool removedAfterUse = NameOf(path) != kLockFileName;
+    for (;;) {
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (m_fd < 0 && errno == EACCES) m_fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_fd < 0)
+            return;
+        if (!LockExclusive(m_fd)) {
+            int saved = errno;
+            ::close(m_fd);
+            m_fd = -1;
+            errno = saved;
+            return;
+        }
+        struct stat locked {}, named {};
+        if (!removedAfterUse || (::fstat(m_fd, &locked) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(locked, named)))
+            break;
         ::close(m_fd);
-        m_fd = -1;
-        errno = saved;
     }
+    if (removedAfterUse)
+        m_removeOnRelease = path;
 }
 
 FolderWriteLock::~FolderWriteLock()
 {
-    if (m_fd >= 0) ::close(m_fd);  // closing releases the lock
+    if (m_fd < 0)
+        return;
+    // Removed while still locked, so that whoever waits on it opens the name afresh.
+    if (!m_removeOnRelease.empty()) {
+        int saved = errno;
+        ::unlink(m_removeOnRelease.c_str());
+        errno = saved;
+    }
+    ::close(m_fd);  // closing releases the lock
 }
 
 std::string FolderOf(const std::string& path)

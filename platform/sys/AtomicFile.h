@@ -14,8 +14,9 @@
 // cycles by several threads or processes run one after the other. The lock files live only in the
 // program's settings folder: the settings folder's own is kLockFileName there, any other folder's
 // is kLockFileName followed by the folder's device and inode numbers, so a file saved among the
-// user's own files leaves nothing beside it. Taking a lock needs no right to list a folder. When
-// the lock cannot be had, held() is false, errno tells why, and the caller must not write.
+// user's own files leaves nothing beside it; those are removed when their lock is released, so that
+// none outlives its use. Taking a lock needs no right to list a folder. When the lock cannot be
+// had, held() is false, errno tells why, and the caller must not write.
 class FolderWriteLock {
 public:
     static constexpr const char* kLockFileName = ".formulon-lock";
@@ -33,6 +34,7 @@ public:
 
 private:
     int m_fd = -1;
+    std::string m_removeOnRelease; // the lock file, when it is another folder's
 };
 
 // The folder part of a path ("." for a bare name).

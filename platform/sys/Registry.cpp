@@ -551,6 +551,14 @@ std::string TakeRegistryDamageReport()
     return store.TakeDamageReport();
 }
 
+LSTATUS RegistryReadFailure()
+{
+    Store& store = Store::Instance();
+    std::lock_guard guard(store.mutex);
+    store.Refresh(false);
+    return store.Unreadable() ? store.UnreadableStatus() : ERROR_SUCCESS;
+}
+
 RegistryWriteBatch::RegistryWriteBatch()
 {
     Store& store = Store::Instance();

@@ -94,6 +94,12 @@ std::string RegistryFilePath();
 // nothing is new.
 std::string TakeRegistryDamageReport();
 
+// Why the registry file could not be read, as a registry error; ERROR_SUCCESS when it was read or
+// is missing. A file that cannot be read is never written over, so that nothing of what it holds is
+// lost: every change fails until it can be read (a FIFO, a device, a folder or a link without end in
+// its place, or a settings folder that is no folder), and the caller should say so when it starts.
+LSTATUS RegistryReadFailure();
+
 // Gathers the changes this thread makes while it lives into one write of the file (each change
 // alone rewrites and flushes the whole file), for a program that saves many values at once. From
 // its first change to its end it holds the folder lock, so the other threads' changes wait for it

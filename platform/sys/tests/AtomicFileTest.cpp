@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -211,6 +213,39 @@ TEST(FolderWriteLockTest, IsTakenInAFolderThatMayNotBeListed)
     });
     if (!held) GTEST_SKIP() << "privileges cannot be dropped here";
     EXPECT_TRUE(*held);
+}
+
+// Another folder's lock file goes after each use, and the lock still lets one holder in at a time:
+// a waiter that gets the lock of a file already removed takes the name's new file instead.
+TEST(FolderWriteLockTest, AnotherFoldersLockAdmitsOneAtATimeThoughItsFileGoesAfterEachUse)
+{
+    TempSettingsFolder folder;
+    const std::string other = folder.root() + "/documents";
+    fs::create_directories(other);
+    fs::create_directories(folder.settings());
+    const std::string lockFile = FolderWriteLock::LockFileFor(other);
+    ASSERT_NE(fs::path(lockFile).filename(), FolderWriteLock::kLockFileName);
+    std::atomic<bool> inside { false };
+    std::atomic<int> overlaps { 0 }, entries { 0 };
+    std::vector<std::thread> holders;
+    for (int t = 0; t < 4; ++t)
+        holders.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                FolderWriteLock lock(other);
+                if (!lock.held())
+                    continue;
+                ++entries;
+                if (inside.exchange(true))
+                    ++overlaps;
+                std::this_thread::yield();
+                inside = false;
+            }
+        });
+    for (std::thread& holder : holders)
+        holder.join();
+    EXPECT_EQ(entries, 800);
+    EXPECT_EQ(overlaps, 0);
+    EXPECT_FALSE(fs::exists(lockFile));
 }
 
 // Settings, INI and document readers meet whatever a path names. A FIFO must not block the reader

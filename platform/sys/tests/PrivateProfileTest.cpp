@@ -401,7 +401,7 @@ TEST_F(PrivateProfileTest, AFailedWriteLeavesTheOldFileWhole)
 }
 
 // The lock that serialises the writes of a user's file lies in the settings folder, never beside
-// the file; the settings folder's own files keep their lock there too.
+// the file, and goes when the write is done; the settings folder's own files keep their lock there.
 TEST_F(PrivateProfileTest, TheWriteLockLiesOnlyInTheSettingsFolder)
 {
     const std::string documents = folder.root() + "/documents";
@@ -415,7 +415,7 @@ TEST_F(PrivateProfileTest, TheWriteLockLiesOnlyInTheSettingsFolder)
     EXPECT_EQ(names, std::vector<std::string> { "page.fm" });
     const std::string lock = FolderWriteLock::LockFileFor(documents);
     EXPECT_EQ(FolderOf(lock), folder.settings());
-    EXPECT_TRUE(std::filesystem::exists(lock));
+    EXPECT_FALSE(std::filesystem::exists(lock)) << "another folder's lock outlived the write";
     EXPECT_EQ(FolderWriteLock::LockFileFor(folder.settings()), folder.settings() + "/" + FolderWriteLock::kLockFileName);
     EXPECT_TRUE(std::filesystem::exists(folder.settings() + "/" + FolderWriteLock::kLockFileName));
     EXPECT_NE(FolderWriteLock::LockFileFor(folder.root()), lock) << "each folder has a lock of its own";

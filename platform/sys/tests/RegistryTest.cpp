@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -616,6 +617,46 @@ TEST_F(RegistryTest, ARegistryFileReachedThroughALinkStaysALink)
     std::string text = TempSettingsFolder::ReadAll(elsewhere);
     EXPECT_NE(text.find("\"Old\"=dword:00000001"), std::string::npos);
     EXPECT_NE(text.find("\"New\"=dword:00000002"), std::string::npos);
+    // The lock of the other folder went with the write: the settings folder keeps only its own.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.settings()))
+        EXPECT_TRUE(entry.path().filename() == "registry.txt" || entry.path().filename() == FolderWriteLock::kLockFileName)
+            << entry.path() << " was left";
+}
+
+// What stands in the registry file's place and cannot be read (nor waited on, nor read without
+// end) is told at once, and no change writes over it; a missing file is no failure.
+TEST_F(RegistryTest, AFileThatCannotBeReadIsToldAtOnceAndNeverWrittenOver)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        fs::file_type left; // at the file's place, or at the folder's for a folder that is a file
+    } shapes[] = {
+        { "nothing", [] {}, fs::file_type::not_found },
+        { "a FIFO", [&] { ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0); }, fs::file_type::fifo },
+        { "a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", File()); }, fs::file_type::symlink },
+        { "a folder", [&] { fs::create_directory(File()); }, fs::file_type::directory },
+        { "a link loop", [&] { fs::create_symlink("registry.txt", File()); }, fs::file_type::symlink },
+        { "a settings folder that is a file", [&] {
+             fs::remove(folder.settings());
+             TempSettingsFolder::WriteAll(folder.settings(), "");
+         }, fs::file_type::regular },
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        fs::remove_all(folder.settings());
+        fs::create_directories(folder.settings());
+        ASSERT_NO_FATAL_FAILURE(shape.make());
+        const bool missing = shape.left == fs::file_type::not_found;
+        EXPECT_EQ(RegistryReadFailure() == ERROR_SUCCESS, missing);
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Formulon", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr)
+                == ERROR_SUCCESS, missing);
+        RegCloseKey(key);
+        const fs::path place = shape.left == fs::file_type::regular ? folder.settings() : File();
+        EXPECT_EQ(fs::symlink_status(place).type(), missing ? fs::file_type::regular : shape.left);
+    }
 }
 
 } // namespace
