@@ -64,29 +64,31 @@ struct EditPageAllocator {
 template <typename T>
 using EditPagedVector = std::vector<T, EditPageAllocator<T>>;
 
-// A regular-expression search over one piece of text. The find-and-replace layer installs a
+// One match of a search: its offset in the text and its length; a regular expression's, when the
+// request asks for them, with its groups as (offset, length), offset -1 for a group left unset.
+struct EditMatch {
+    int offset = 0;
+    int length = 0;
+    std::vector<std::pair<int, int>> groups;
+    friend bool operator==(const EditMatch&, const EditMatch&) = default;
+};
+
+// A regular-expression search over a piece of text. The find-and-replace layer installs a
 // factory once a regular-expression engine exists; without one a pattern search finds nothing.
 class IEditRegexSearch {
 public:
     virtual ~IEditRegexSearch() = default;
     virtual bool Compile(const CString& pattern, bool matchCase) = 0;
-    // The first match in text[0, length): its start and length.
-    virtual bool Search(const wchar_t* text, int length, int& matchStart, int& matchLength) = 0;
-    // Every match in text[0, length), left to right and none overlapping, as (start, length);
-    // an empty match is kept and the search moves on by one character. The default asks
-    // Search again after each match; an engine that can list all matches at once overrides it.
-    virtual void SearchAll(const wchar_t* text, int length, std::vector<std::pair<int, int>>& matches);
+    // Appends the first match in text[0, length) that starts at from or later, or when all every
+    // such match, left to right and none overlapping (after an empty match the search moves on by
+    // one character), with its groups when groups is set. The text is seen whole: what lies before
+    // from is context (^, \b, lookbehind). A line break (CR LF, LF or CR) is one unit: no match
+    // starts or ends inside a CR LF.
+    virtual void Search(const wchar_t* text, int length, int from, bool all, bool groups, std::vector<EditMatch>& matches) = 0;
 };
 using EditRegexFactory = std::function<std::unique_ptr<IEditRegexSearch>()>;
 // Installs the factory and returns the one it replaced.
 EditRegexFactory SetEditRegexFactory(EditRegexFactory factory);
-
-// One match of a search: its offset in the text and its length.
-struct EditMatch {
-    int offset = 0;
-    int length = 0;
-    friend bool operator==(const EditMatch&, const EditMatch&) = default;
-};
 
 struct EditFindRequest {
     CString pattern;
@@ -95,6 +97,7 @@ struct EditFindRequest {
     bool matchCase = true;
     bool wholeWord = false;
     bool regularExpression = false;
+    bool groups = false; // a regular expression's matches carry their groups
 };
 
 class ISECEditBuffer {
@@ -186,11 +189,19 @@ private:
     // The offsets of a range given as GetText takes it, in order; false when it is no place in the text.
     bool RangeOffsets(int startLine, int startCol, int endLine, int endCol, int& from, int& to);
     int FindInRange(int from, int to, bool forward, const EditFindRequest& request);
+    // The first match of a regular expression that starts at from or later, wrapping round (with
+    // the request's wrap) to those that start before from; its offset, or -1.
     int FindRegex(int from, const EditFindRequest& request, int& matchLength);
-    // Calls each(begin, from, length) for the pieces of [from, to), each at most RegexChunk long
-    // and, where the text allows, ending after a line end, so that no line is cut in two.
+    // Calls each(text, offset, length, withNext) for pieces of whole lines that together hold
+    // [from, to], in order until it answers false: each piece starts at a line's start and ends
+    // after a line end or at the text's end, and is at most RegexChunk long unless one line alone
+    // is longer. A line is never cut, so that a search sees each line whole. text holds the piece
+    // and the character after it (withNext characters in all), so that ^ and $ at its end see
+    // what follows; a match there is the next piece's.
     template <typename Each>
     void ForEachRegexChunk(int from, int to, Each each);
+    // Drops a big wide copy that Contiguous made.
+    void ReleaseWidened();
     template <typename Char>
     bool MatchAt(const Char* text, int offset, const EditFindRequest& request);
 

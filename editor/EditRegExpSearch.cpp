@@ -19,18 +19,20 @@ bool SECEditRegExpSearch::Compile(const CString& pattern, bool matchCase)
     }
 }
 
-bool SECEditRegExpSearch::Search(const wchar_t* text, int length, int& matchStart, int& matchLength)
+void SECEditRegExpSearch::Search(const wchar_t* text, int length, int from, bool all, bool groups, std::vector<EditMatch>& matches)
 {
-    std::vector<std::pair<int, int>> found;
-    m_regExp.Positions(std::wstring_view(text, length), false, found);
-    if (found.empty() || found.front().first < 0 || found.front().first + found.front().second > length)
-        return false;
-    matchStart = found.front().first;
-    matchLength = found.front().second;
-    return true;
-}
-
-void SECEditRegExpSearch::SearchAll(const wchar_t* text, int length, std::vector<std::pair<int, int>>& matches)
-{
-    m_regExp.Positions(std::wstring_view(text, length), true, matches);
+    m_found.clear();
+    m_groups.clear();
+    m_regExp.Positions(std::wstring_view(text, length), from, all, m_found, groups ? &m_groups : nullptr);
+    const size_t perMatch = groups ? static_cast<size_t>(m_regExp.GroupCount()) : 0;
+    if (m_groups.size() != perMatch * m_found.size())
+        return; // never expected from the engine
+    for (size_t i = 0; i < m_found.size(); ++i) {
+        const auto [start, matched] = m_found[i];
+        if (start < 0 || matched < 0 || start + matched > length)
+            continue;
+        EditMatch match { start, matched, {} };
+        match.groups.assign(m_groups.begin() + i * perMatch, m_groups.begin() + (i + 1) * perMatch);
+        matches.push_back(std::move(match));
+    }
 }
