@@ -446,12 +446,12 @@ void SECEditBlockBuffer::ForEachRegexChunk(int from, int to, Each each)
     to = std::min(to, textLength);
     // At least one piece: an empty line at the text's end still has a place to match.
     for (bool first = true; first || start < to; first = false) {
-        int end = std::min(textLength, start + RegexChunk);
+        int end = std::min(textLength, start + m_regexChunk);
         if (end < textLength) {
             // Back to the last line end in the piece; when there is none, on to the end of the line.
             const int lastLf = WithArray([&](auto& array) {
                 const auto* piece = Piece(array, start, end);
-                const auto* hit = std::find(std::make_reverse_iterator(piece + (end - start)), std::make_reverse_iterator(piece), '\n');
+                const auto hit = std::find(std::make_reverse_iterator(piece + (end - start)), std::make_reverse_iterator(piece), '\n');
                 return static_cast<int>(hit.base() - piece) - 1;
             });
             if (lastLf >= 0)
@@ -486,7 +486,7 @@ int SECEditBlockBuffer::FindRegex(int from, const EditFindRequest& request, int&
         ForEachRegexChunk(begin, limit, [&](const wchar_t* chunk, int offset, int length, int withNext) {
             found.clear();
             search->Search(chunk, withNext, std::max(begin - offset, 0), false, false, found);
-            if (found.empty() || found.front().offset >= length) // the next piece's
+            if (found.empty() || (found.front().offset >= length && withNext > length)) // the next piece's
                 return true;
             if (offset + found.front().offset < limit) {
                 hit = offset + found.front().offset;
@@ -536,7 +536,7 @@ std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditF
         found.clear();
         search->Search(begin, withNext, std::max(from - offset, 0), true, request.groups, found);
         for (EditMatch& match : found) {
-            if (match.offset >= chunk) // the next piece's
+            if (match.offset >= chunk && withNext > chunk) // the next piece's
                 break;
             match.offset += offset;
             if (match.offset < from || match.length < 0 || match.offset + match.length > to)

@@ -172,6 +172,9 @@ public:
     int GetTextLength() const { return static_cast<int>(StoredLength()) - GapLength(); }
     // Whether the array holds a wchar_t a character (else a byte).
     bool IsWide() const { return m_bWide; }
+    // The size of the pieces a regular-expression search takes at once (RegexChunk unless set; a
+    // line longer than a piece is a piece of its own).
+    void SetRegexChunk(int characters) { m_regexChunk = std::max(characters, 1); }
     // Lets the loader size the array once instead of growing it piece by piece, with the gap the
     // first edits after the load take.
     void Reserve(size_t characters);
@@ -197,7 +200,7 @@ private:
     // after a line end or at the text's end, and is at most RegexChunk long unless one line alone
     // is longer. A line is never cut, so that a search sees each line whole. text holds the piece
     // and the character after it (withNext characters in all), so that ^ and $ at its end see
-    // what follows; a match there is the next piece's.
+    // what follows; a match that starts there is the next piece's (at the text's end, this one's).
     template <typename Each>
     void ForEachRegexChunk(int from, int to, Each each);
     // Drops a big wide copy that Contiguous made.
@@ -244,4 +247,5 @@ private:
     int m_nLineCount = 1;
     wchar_t m_lineEnd1 = L'\n';
     wchar_t m_lineEnd2 = L'\r';
+    int m_regexChunk = RegexChunk;
 };

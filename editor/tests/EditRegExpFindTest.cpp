@@ -151,9 +151,11 @@ Expected Expect(const Case& c)
 TEST_F(EditRegExpFind, FindReplaceAndMarkAllSeeEachLineAsAScriptsRegExpDoes)
 {
     SECEditRegExpSearch::Install();
-    const int piece = SECEditBlockBuffer::RegexChunk;
+    // The search takes the text in pieces this long: a line longer than one, and lines that fill
+    // several, stay small.
+    const int piece = 64;
     std::wstring numbered;
-    for (int i = 0; i < 30000; ++i)
+    for (int i = 0; i < 40; ++i)
         numbered += L"line " + std::to_wstring(i) + L"\r\n";
     const Case cases[] = {
         // What lies before the caret is the line's, not the start of a text.
@@ -177,17 +179,22 @@ TEST_F(EditRegExpFind, FindReplaceAndMarkAllSeeEachLineAsAScriptsRegExpDoes)
         { L"\U0001F600(?=c)", false, L"X", L"a\U0001F600b\U0001F600c", { 0, 0 } },
         { L"(.)\U0001F600", false, L"<$1>", L"x\U0001F600y\U0001F600", { 0, 1 } },
         // At the edge of a piece of the text that the search takes at once.
-        { L"b+", false, L"X", std::wstring(piece - 1, L'a') + L"bb" + std::wstring(1000, L'a'), { 0, 0 } },
+        { L"b+", false, L"X", std::wstring(piece - 1, L'a') + L"bb" + std::wstring(100, L'a'), { 0, 0 } },
         { L"^a", false, L"", std::wstring(piece + 10, L'a'), { 0, 0 } },
         { L"ab", false, L"X", std::wstring(piece, L'a') + L"b", { 0, 5 } },
-        { L"\\d$", false, L"#", numbered, { 20000, 0 } },
+        { L"\\d$", false, L"#", numbered, { 30, 0 } },
+        { L"^\\w", false, L"[$&]", numbered, { 30, 1 } },
     };
     auto& state = GetFindState();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " on " << c.text.substr(0, 40) << " (" << c.text.size() << ")");
         const Expected expected = Expect(c);
         auto start = [&] {
-            SetText(c.text.c_str());
+            {
+                SECEdit::InsertionKeptWhole asLoaded(m_edit); // long lines stay whole
+                SetText(c.text.c_str());
+            }
+            static_cast<SECEditBlockBuffer*>(m_edit.GetBuffer())->SetRegexChunk(piece);
             C().SetCaretPosition(c.caret.m_nLine, c.caret.m_nCol, FALSE);
             m_messages.texts.clear();
             state = {};
@@ -200,8 +207,9 @@ TEST_F(EditRegExpFind, FindReplaceAndMarkAllSeeEachLineAsAScriptsRegExpDoes)
 
         start();
         EXPECT_EQ(C().FindNext(state) != FALSE, expected.foundNext.has_value()) << "Find Next";
-        if (expected.foundNext)
+        if (expected.foundNext) {
             EXPECT_EQ(C().GetSelectionObject().GetFirst(), *expected.foundNext) << "Find Next";
+        }
 
         if (expected.replacedFirst) {
             start();
@@ -218,8 +226,9 @@ TEST_F(EditRegExpFind, FindReplaceAndMarkAllSeeEachLineAsAScriptsRegExpDoes)
         EXPECT_EQ(C().MarkAll(state), static_cast<int>(expected.markedLines.size())) << "Mark All";
         std::set<int> marked;
         for (int line = 0; line < m_edit.GetLineCount(); ++line)
-            if (m_edit.GetLineFlag(line, SECEditController::BookmarkFlag))
+            if (m_edit.GetLineFlag(line, SECEditController::BookmarkFlag)) {
                 marked.insert(line);
+            }
         EXPECT_EQ(marked, expected.markedLines) << "Mark All";
     }
 }
