@@ -3,12 +3,12 @@
 
 #include "platform/base/tests/RequirePrograms.h"
 #include "platform/base/tests/RunCommand.h"
-#include "platform/com/tests/PrivateBus.h"
-#include "platform/user/tests/VirtualServer.h"
 #include "app/tests/ProgramTestSupport.h"
-#include "app/tests/ProgramX11Support.h"
 #include "app/VBScriptView.h"
 #include "framework/Tab3DControl.h"
+// Xlib's macros (None, Bool...) after the program's headers.
+#include "app/tests/ProgramX11Support.h"
+#include "platform/com/tests/PrivateBus.h"
 
 #include <filesystem>
 #include <fstream>
@@ -125,18 +125,18 @@ TEST_F(ProgramX11Regex, ReplaceAllOfALookaheadAndOfALineEndSavesWhatAScriptWould
     ASSERT_EQ(Xdotool("type --delay 20 '" + folder + "/lines.vbs'"), 0);
     ASSERT_EQ(Xdotool("key Return"), 0);
     ASSERT_TRUE(WaitFor([&] { return !DialogShown("Load Content"); })) << "the dialog stayed";
+    ASSERT_TRUE(ClickAt(m_editor));
 
     // Regular expression ticked (alt+e) once: the dialog keeps it.
     ASSERT_NO_FATAL_FAILURE(ReplaceAll("b(?=c)", "X", "alt+e"));
     ASSERT_NO_FATAL_FAILURE(ReplaceAll("$", ";", ""));
 
+    // Save (Ctrl+S) writes the loaded file again.
+    ASSERT_TRUE(ClickAt(m_editor));
     ASSERT_EQ(Xdotool("key ctrl+s"), 0);
-    ASSERT_TRUE(WaitFor([&] { return DialogShown("Save Code Page"); })) << "no file dialog: " << Picture();
-    ASSERT_EQ(Xdotool("type --delay 20 '" + folder + "/saved.vbs'"), 0);
-    ASSERT_EQ(Xdotool("key Return"), 0);
     std::string saved;
     EXPECT_TRUE(WaitFor([&] {
-        std::ifstream file(folder + "/saved.vbs", std::ios::binary);
+        std::ifstream file(folder + "/lines.vbs", std::ios::binary);
         saved.assign(std::istreambuf_iterator<char>(file), {});
         return saved == "aXc abd;\r\nXcb;\r\n;";
     })) << "saved: " << saved;
