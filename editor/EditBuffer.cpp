@@ -485,7 +485,7 @@ int SECEditBlockBuffer::FindRegex(int from, const EditFindRequest& request, int&
         int hit = -1;
         ForEachRegexChunk(begin, limit, [&](const wchar_t* chunk, int offset, int length, int withNext) {
             found.clear();
-            search->Search(chunk, withNext, std::max(begin - offset, 0), false, false, found);
+            search->Search(chunk, withNext, std::max(begin - offset, 0), false, found);
             if (found.empty() || (found.front().offset >= length && withNext > length)) // the next piece's
                 return true;
             if (offset + found.front().offset < limit) {
@@ -501,7 +501,7 @@ int SECEditBlockBuffer::FindRegex(int from, const EditFindRequest& request, int&
 }
 
 std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditFindRequest& request,
-                                                   const std::function<bool()>& keepGoing)
+                                                   const std::function<bool()>& keepGoing, EditMatchGroups* groups)
 {
     std::vector<EditMatch> matches;
     from = std::max(from, 0);
@@ -532,19 +532,25 @@ std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditF
     // Each piece is searched whole from its first place inside the range on; what it finds is
     // moved to offsets in the text.
     std::vector<EditMatch> found;
+    EditMatchGroups foundGroups;
+    if (groups)
+        groups->spans.clear();
     ForEachRegexChunk(from, to, [&](const wchar_t* begin, int offset, int chunk, int withNext) {
         found.clear();
-        search->Search(begin, withNext, std::max(from - offset, 0), true, request.groups, found);
-        for (EditMatch& match : found) {
-            if (match.offset >= chunk && withNext > chunk) // the next piece's
+        foundGroups.spans.clear();
+        search->Search(begin, withNext, std::max(from - offset, 0), true, found, groups ? &foundGroups : nullptr);
+        if (groups)
+            groups->perMatch = foundGroups.perMatch;
+        for (size_t i = 0; i < found.size(); ++i) {
+            const EditMatch match { offset + found[i].offset, found[i].length };
+            if (found[i].offset >= chunk && withNext > chunk) // the next piece's
                 break;
-            match.offset += offset;
             if (match.offset < from || match.length < 0 || match.offset + match.length > to)
                 continue;
-            for (auto& group : match.groups)
-                if (group.first >= 0)
-                    group.first += offset;
-            matches.push_back(std::move(match));
+            matches.push_back(match);
+            if (groups)
+                for (const auto& [start, length] : foundGroups.Of(i))
+                    groups->spans.emplace_back(start >= 0 ? offset + start : -1, length);
         }
         return more(offset + chunk);
     });

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -64,13 +65,23 @@ struct EditPageAllocator {
 template <typename T>
 using EditPagedVector = std::vector<T, EditPageAllocator<T>>;
 
-// One match of a search: its offset in the text and its length; a regular expression's, when the
-// request asks for them, with its groups as (offset, length), offset -1 for a group left unset.
+// One match of a search: its offset in the text and its length.
 struct EditMatch {
     int offset = 0;
     int length = 0;
-    std::vector<std::pair<int, int>> groups;
     friend bool operator==(const EditMatch&, const EditMatch&) = default;
+};
+
+// The groups of a regular expression's matches, kept beside them when a search asks for them:
+// perMatch spans (offset, length) for each match in order, offset -1 for a group the match left
+// unset.
+struct EditMatchGroups {
+    int perMatch = 0;
+    std::vector<std::pair<int, int>> spans;
+    std::span<const std::pair<int, int>> Of(size_t match) const
+    {
+        return { spans.data() + match * perMatch, static_cast<size_t>(perMatch) };
+    }
 };
 
 // A regular-expression search over a piece of text. The find-and-replace layer installs a
@@ -81,10 +92,11 @@ public:
     virtual bool Compile(const CString& pattern, bool matchCase) = 0;
     // Appends the first match in text[0, length) that starts at from or later, or when all every
     // such match, left to right and none overlapping (after an empty match the search moves on by
-    // one character), with its groups when groups is set. The text is seen whole: what lies before
-    // from is context (^, \b, lookbehind). A line break (CR LF, LF or CR) is one unit: no match
-    // starts or ends inside a CR LF.
-    virtual void Search(const wchar_t* text, int length, int from, bool all, bool groups, std::vector<EditMatch>& matches) = 0;
+    // one character), and their groups to groups when given. The text is seen whole: what lies
+    // before from is context (^, \b, lookbehind). A line break (CR LF, LF or CR) is one unit: no
+    // match starts or ends inside a CR LF.
+    virtual void Search(const wchar_t* text, int length, int from, bool all, std::vector<EditMatch>& matches,
+                        EditMatchGroups* groups = nullptr) = 0;
 };
 using EditRegexFactory = std::function<std::unique_ptr<IEditRegexSearch>()>;
 // Installs the factory and returns the one it replaced.
@@ -97,7 +109,6 @@ struct EditFindRequest {
     bool matchCase = true;
     bool wholeWord = false;
     bool regularExpression = false;
-    bool groups = false; // a regular expression's matches carry their groups
 };
 
 class ISECEditBuffer {
@@ -129,8 +140,9 @@ public:
     // in one pass over the text (the request's direction and wrap do not apply). A regular
     // expression may match empty text, which gives a match of length 0. keepGoing, when given, is
     // asked between pieces of the text; once it answers false, the matches found so far return.
+    // groups, when given, takes a regular expression's groups of the matches.
     virtual std::vector<EditMatch> FindAll(int from, int to, const EditFindRequest& request,
-                                           const std::function<bool()>& keepGoing = {}) = 0;
+                                           const std::function<bool()>& keepGoing = {}, EditMatchGroups* groups = nullptr) = 0;
     // Appends the text to bytes: UTF-16LE with the mark FF FE, or UTF-8 with its stray bytes as read.
     virtual BOOL Save(std::string& bytes, BOOL unicode) = 0;
 };
@@ -162,7 +174,7 @@ public:
     int Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request,
              int stopLine = -1, int stopCol = -1) override;
     std::vector<EditMatch> FindAll(int from, int to, const EditFindRequest& request,
-                                   const std::function<bool()>& keepGoing = {}) override;
+                                   const std::function<bool()>& keepGoing = {}, EditMatchGroups* groups = nullptr) override;
     BOOL Save(std::string& bytes, BOOL unicode) override;
 
     // True when the characters around text[offset, offset + length) are delimiters or line bounds.

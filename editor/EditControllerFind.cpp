@@ -13,6 +13,7 @@
 #include <climits>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -193,13 +194,13 @@ class Substitution {
 public:
     explicit Substitution(const _SEC_FIND_REPLACE_STATE& state) : m_state(state) {}
 
-    // match (with its groups) lies in piece, which starts at a line's start; one object is asked
-    // about one piece only, its matches in order.
-    CString For(std::wstring_view piece, const EditMatch& match)
+    // The match and its groups, at offsets in the text, lie in piece, which starts at a line's
+    // start, pieceStart in the text; one object is asked about one piece only, its matches in order.
+    CString For(std::wstring_view piece, int pieceStart, const EditMatch& match, std::span<const std::pair<int, int>> groups)
     {
         if (!m_state.bRegExp)
             return m_state.strReplace;
-        const auto at = static_cast<size_t>(match.offset);
+        const auto at = static_cast<size_t>(match.offset - pieceStart);
         // The line around the match, without its line break: each line is looked for once.
         if (at < m_lineStart || at > m_lineEnd) {
             const size_t lineFeed = at == 0 ? std::wstring_view::npos : piece.rfind(L'\n', at - 1);
@@ -209,9 +210,10 @@ public:
                 --m_lineEnd;
         }
         m_groups.clear();
-        for (const auto& [start, length] : match.groups) {
-            if (start >= 0 && static_cast<size_t>(start) + length <= piece.size())
-                m_groups.emplace_back(piece.substr(start, length));
+        for (const auto& [start, length] : groups) {
+            const long long inPiece = static_cast<long long>(start) - pieceStart;
+            if (start >= 0 && inPiece >= 0 && inPiece + length <= static_cast<long long>(piece.size()))
+                m_groups.emplace_back(piece.substr(static_cast<size_t>(inPiece), length));
             else
                 m_groups.emplace_back(std::nullopt);
         }
@@ -256,18 +258,13 @@ CString SECEditController::SelectionReplacement(const _SEC_FIND_REPLACE_STATE& s
     const int to = buffer->LineColToOffset(last.m_nLine, last.m_nCol);
     EditFindRequest request = MakeRequest(state);
     request.forward = true;
-    request.groups = true;
-    const std::vector<EditMatch> matches = buffer->FindAll(from, to, request);
+    EditMatchGroups groups;
+    const std::vector<EditMatch> matches = buffer->FindAll(from, to, request, {}, &groups);
     CString line;
     if (matches.empty() || matches.front().offset != from || matches.front().length != to - from
         || !m_pEdit->GetText(line, first.m_nLine, 0, -1, -1))
         return state.strReplace;
-    EditMatch match = matches.front();
-    match.offset -= lineStart;
-    for (auto& group : match.groups)
-        if (group.first >= 0)
-            group.first -= lineStart;
-    return Substitution(state).For(line.view(), match);
+    return Substitution(state).For(line.view(), lineStart, matches.front(), groups.Of(0));
 }
 
 // The selected match replaced by the state's replacement, unless the line would grow too long.
@@ -324,16 +321,16 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
     EditFindRequest request = MakeRequest(state);
     request.forward = true;
     request.wrap = false;
-    request.groups = request.regularExpression;
     // A long run shows the busy cursor and lets the windows paint between pieces of its work; Esc,
     // up to the end of the last block's writing, ends it with the text as it was.
     EditBusyRun busy;
     const std::function<bool()> keepGoing = [&] { return busy.KeepGoing(); };
     bool cancelled = false;
+    EditMatchGroups groups;
     std::vector<EditMatch> matches = buffer->FindAll(from, to, request, [&] {
         cancelled = !keepGoing();
         return !cancelled;
-    });
+    }, request.regularExpression ? &groups : nullptr);
     if (cancelled)
         matches.clear();
     const std::vector<EditReplaceAllBlock> blocks = SplitReplaceAllBlocks(*buffer, matches, ReplaceAllBlock);
@@ -357,12 +354,8 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
             const int firstLine = block.firstLine + lineShift, lastLine = block.lastLine + lineShift;
             const int lastColumn = TextBeforeLineBreak(*buffer, lastLine);
             std::vector<EditMatch> own(matches.begin() + block.first, matches.begin() + block.last);
-            for (EditMatch& match : own) {
+            for (EditMatch& match : own)
                 match.offset -= block.start;
-                for (auto& group : match.groups)
-                    if (group.first >= 0)
-                        group.first -= block.start;
-            }
             std::wstring copy;
             std::wstring_view piece;
             // A long line is read in parts too: at once, the model would copy it all wide.
@@ -387,7 +380,10 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
             }
             Substitution substitution(state);
             const EditReplaceAllText replaced = BuildReplaceAllText(piece, own,
-                [&](std::wstring_view text, const EditMatch& match) { return substitution.For(text, match); },
+                [&](std::wstring_view text, size_t match) {
+                    const size_t found = block.first + match;
+                    return substitution.For(text, block.start, matches[found], groups.Of(found));
+                },
                 limit, keepGoing, ReplaceAllLinePart);
             if (replaced.cancelled || (busy.Started() && !keepGoing())) {
                 cancelled = true;

@@ -19,20 +19,19 @@ bool SECEditRegExpSearch::Compile(const CString& pattern, bool matchCase)
     }
 }
 
-void SECEditRegExpSearch::Search(const wchar_t* text, int length, int from, bool all, bool groups, std::vector<EditMatch>& matches)
+void SECEditRegExpSearch::Search(const wchar_t* text, int length, int from, bool all, std::vector<EditMatch>& matches,
+                                 EditMatchGroups* groups)
 {
     m_found.clear();
-    m_groups.clear();
-    m_regExp.Positions(std::wstring_view(text, length), from, all, m_found, groups ? &m_groups : nullptr);
-    const size_t perMatch = groups ? static_cast<size_t>(m_regExp.GroupCount()) : 0;
-    if (m_groups.size() != perMatch * m_found.size())
-        return; // never expected from the engine
-    for (size_t i = 0; i < m_found.size(); ++i) {
-        const auto [start, matched] = m_found[i];
-        if (start < 0 || matched < 0 || start + matched > length)
-            continue;
-        EditMatch match { start, matched, {} };
-        match.groups.assign(m_groups.begin() + i * perMatch, m_groups.begin() + (i + 1) * perMatch);
-        matches.push_back(std::move(match));
+    const size_t spansBefore = groups ? groups->spans.size() : 0;
+    m_regExp.Positions(std::wstring_view(text, length), from, all, m_found, groups ? &groups->spans : nullptr);
+    if (groups) {
+        groups->perMatch = m_regExp.GroupCount();
+        if (groups->spans.size() - spansBefore != m_found.size() * groups->perMatch) { // never expected from the engine
+            groups->spans.resize(spansBefore);
+            return;
+        }
     }
+    for (const auto& [start, matched] : m_found)
+        matches.push_back({ start, matched });
 }

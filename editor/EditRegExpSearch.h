@@ -12,10 +12,10 @@ public:
 
     bool Compile(const CString& pattern, bool matchCase) override;
     // An invalid pattern matches nothing.
-    void Search(const wchar_t* text, int length, int from, bool all, bool groups, std::vector<EditMatch>& matches) override;
+    void Search(const wchar_t* text, int length, int from, bool all, std::vector<EditMatch>& matches,
+                EditMatchGroups* groups) override;
 
 private:
     SECEditRegExp m_regExp;
     std::vector<std::pair<int, int>> m_found;
-    std::vector<std::pair<int, int>> m_groups;
 };
