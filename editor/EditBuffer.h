@@ -209,7 +209,7 @@ private:
     int FindRegex(int from, const EditFindRequest& request, int& matchLength);
     // Calls each(text, offset, length, withNext) for pieces of whole lines that together hold
     // [from, to], in order until it answers false: each piece starts at a line's start and ends
-    // after a line end or at the text's end, and is at most RegexChunk long unless one line alone
+    // after a line end or at the text's end, and is at most m_regexChunk long unless one line alone
     // is longer. A line is never cut, so that a search sees each line whole. text holds the piece
     // and the character after it (withNext characters in all), so that ^ and $ at its end see
     // what follows; a match that starts there is the next piece's (at the text's end, this one's).

@@ -163,6 +163,7 @@ TEST_F(EditRegExpFind, FindReplaceAndMarkAllSeeEachLineAsAScriptsRegExpDoes)
         { L"\\ba", false, L"X", L"xa ab\r\nab", { 0, 1 } },
         { L"(?<=x)a", false, L"[$&]", L"xa ya xa", { 0, 1 } },
         { L"\\Bo", false, L"0", L"foo", { 0, 0 } },
+        { L"b+", false, L"X", L"abbc abd\r\ncd", { 1, 1 } }, // Find Next wraps round
         // Replacements that look beyond the match, with the groups the search found.
         { L"b(?=c)", false, L"X", L"abcbd", { 0, 0 } },
         { L"\\.(?=c)", false, L"!", L"a.b.c", { 0, 0 } },
