@@ -5,6 +5,7 @@
 #include "platform/base/TextEncoding.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
 #include <new>
 #include <string_view>
@@ -34,6 +35,20 @@ int CountLineFeeds(const Char* text, int length, int& charsAfterLast)
         }
     }
     return count;
+}
+
+// A wide copy of a long line (a regular-expression search takes a line whole) is written at once
+// and freed soon after: in pages of 2 MiB where the system gives them, it costs a few faults in place
+// of one every 4 KiB.
+void AdviseLargePages(void* memory, size_t bytes)
+{
+    constexpr uintptr_t large = uintptr_t { 1 } << 21;
+    if (bytes < 2 * large)
+        return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(memory) + large - 1) & ~(large - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + bytes) & ~(large - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 } // namespace
@@ -158,6 +173,11 @@ const wchar_t* SECEditBlockBuffer::Contiguous(int from, int to)
     const auto count = static_cast<size_t>(std::max(to - from, 0));
     if (m_widened.capacity() > KeptWidenedPiece && count < m_widened.capacity() / 4)
         m_widened = {};
+    if (count > m_widened.capacity()) {
+        m_widened = {};
+        m_widened.reserve(count);
+        AdviseLargePages(m_widened.data(), count * sizeof(wchar_t));
+    }
     m_widened.assign(piece, piece + count);
     return m_widened.data();
 }
