@@ -5,8 +5,8 @@
 // one (after_small_mib; target: nothing, within a few MiB).
 // The page's long commands as a user gives them, to the text painted again: Mark All and Replace
 // All of a regular expression (target: linear, 20 MB within a few seconds) and a Find Next of one
-// that reads the whole text, the Replace dialog opened with the caret
-// in a 20 MB word (target: within 100 ms, whatever the text) and Tab and Shift+Tab on every line
+// that reads the whole text, over 400,000 lines and in one 20 MB line, the Replace dialog opened
+// with the caret in a 20 MB word (target: within 100 ms, whatever the text) and Tab and Shift+Tab on every line
 // (target: 400,000 lines within a second each), and Replace All in one 20 MB line: the whole run
 // and the longest time the program's loop went unpumped meanwhile, which is how long a covered area
 // waits for its paint and Esc for its answer (longest_unpumped_ms, and in processor time
@@ -446,6 +446,41 @@ void ReplaceAllInALongLine(benchmark::State& state)
     program.Load(SmallScript());
 }
 BENCHMARK(ReplaceAllInALongLine)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// A regular expression in one 20 MB line: Mark All and Replace All of to+tal (twice a statement;
+// by sum, its closing box answered at once), and Find Next from the line's start of one only its
+// end holds. Each sees the line whole, as a shorter line is seen.
+void RegularExpressionInALongLine(benchmark::State& state, const wchar_t* pattern, int (*command)(SECEditController&, _SEC_FIND_REPLACE_STATE&))
+{
+    Program& program = TheProgram();
+    if (!program.started || program.scriptTab < 0 || !program.Load(bench::LongLineFile())) {
+        state.SkipWithError("the script did not load");
+        return;
+    }
+    const MessageBoxHandler before = SetMessageBoxHandler([](const wchar_t*, const wchar_t*, UINT) { return IDOK; });
+    for (auto _ : state) {
+        program.Page().GetEditController()->SetCaretPosition(0, 0, FALSE);
+        auto& find = RegularExpressionSearch(pattern);
+        find.strReplace = L"sum";
+        int result = 0;
+        state.SetIterationTime(Seconds([&] {
+            result = command(*program.Page().GetEditController(), find);
+            program.Page().UpdateWindow();
+        }));
+        state.counters["result"] = result;
+    }
+    SetMessageBoxHandler(before);
+    program.Load(SmallScript());
+}
+BENCHMARK_CAPTURE(RegularExpressionInALongLine, MarkAll, L"to+tal",
+    [](SECEditController& editor, _SEC_FIND_REPLACE_STATE& find) { return editor.MarkAll(find); })
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(RegularExpressionInALongLine, ReplaceAll, L"to+tal",
+    [](SECEditController& editor, _SEC_FIND_REPLACE_STATE& find) { return editor.ReplaceAll(find); })
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(RegularExpressionInALongLine, FindNext, L"\\) : $",
+    [](SECEditController& editor, _SEC_FIND_REPLACE_STATE& find) { return static_cast<int>(editor.FindNext(find)); })
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "platform/base/TextEncoding.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
 #include <new>
 #include <string_view>
@@ -36,6 +37,20 @@ int CountLineFeeds(const Char* text, int length, int& charsAfterLast)
     return count;
 }
 
+// A wide copy of a long line (a regular-expression search takes a line whole) is written at once
+// and freed soon after: in pages of 2 MiB where the system gives them, it costs a few faults in place
+// of one every 4 KiB.
+void AdviseLargePages(void* memory, size_t bytes)
+{
+    constexpr uintptr_t large = uintptr_t { 1 } << 21;
+    if (bytes < 2 * large)
+        return;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(memory) + large - 1) & ~(large - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + bytes) & ~(large - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 } // namespace
 
 void* AllocateEditPages(size_t bytes)
@@ -49,17 +64,6 @@ void* AllocateEditPages(size_t bytes)
 void FreeEditPages(void* pages, size_t bytes)
 {
     ::munmap(pages, bytes);
-}
-
-void IEditRegexSearch::SearchAll(const wchar_t* text, int length, std::vector<std::pair<int, int>>& matches)
-{
-    for (int from = 0; from <= length;) {
-        int start = 0, matched = 0;
-        if (!Search(text + from, length - from, start, matched) || start < 0 || matched < 0 || from + start + matched > length)
-            return;
-        matches.emplace_back(from + start, matched);
-        from += start + std::max(matched, 1);
-    }
 }
 
 EditRegexFactory SetEditRegexFactory(EditRegexFactory factory)
@@ -169,6 +173,11 @@ const wchar_t* SECEditBlockBuffer::Contiguous(int from, int to)
     const auto count = static_cast<size_t>(std::max(to - from, 0));
     if (m_widened.capacity() > KeptWidenedPiece && count < m_widened.capacity() / 4)
         m_widened = {};
+    if (count > m_widened.capacity()) {
+        m_widened = {};
+        m_widened.reserve(count);
+        AdviseLargePages(m_widened.data(), count * sizeof(wchar_t));
+    }
     m_widened.assign(piece, piece + count);
     return m_widened.data();
 }
@@ -449,41 +458,70 @@ int SECEditBlockBuffer::FindInPiece(const Char* range, int from, int to, bool fo
 template <typename Each>
 void SECEditBlockBuffer::ForEachRegexChunk(int from, int to, Each each)
 {
-    while (from < to) {
-        int chunk = std::min(RegexChunk, to - from);
-        const wchar_t* begin = Contiguous(from, from + chunk);
-        if (from + chunk < to) {
-            const wchar_t* lastLf = std::find(std::make_reverse_iterator(begin + chunk), std::make_reverse_iterator(begin), L'\n').base();
-            if (lastLf != begin)
-                chunk = static_cast<int>(lastLf - begin);
+    const int textLength = GetTextLength();
+    int line = 0, column = 0;
+    if (!OffsetToLineCol(from, line, column))
+        return;
+    int start = from - column;
+    to = std::min(to, textLength);
+    // At least one piece: an empty line at the text's end still has a place to match.
+    for (bool first = true; first || start < to; first = false) {
+        int end = std::min(textLength, start + m_regexChunk);
+        if (end < textLength) {
+            // Back to the last line end in the piece; when there is none, on to the end of the line.
+            const int lastLf = WithArray([&](auto& array) {
+                const auto* piece = Piece(array, start, end);
+                const auto hit = std::find(std::make_reverse_iterator(piece + (end - start)), std::make_reverse_iterator(piece), '\n');
+                return static_cast<int>(hit.base() - piece) - 1;
+            });
+            if (lastLf >= 0)
+                end = start + lastLf + 1;
+            else
+                end = std::min(textLength, FindForward(end, [](wchar_t ch) { return ch == L'\n'; }) + 1);
         }
-        if (!each(begin, from, chunk))
-            return;
-        from += chunk;
+        // With the character after it, that ^ and $ at its end see what follows.
+        if (!each(Contiguous(start, std::min(end + 1, textLength)), start, end - start, std::min(end + 1, textLength) - start))
+            break;
+        start = end;
     }
+    ReleaseWidened();
+}
+
+void SECEditBlockBuffer::ReleaseWidened()
+{
+    if (m_widened.capacity() > KeptWidenedPiece)
+        m_widened = {};
 }
 
 int SECEditBlockBuffer::FindRegex(int from, const EditFindRequest& request, int& matchLength)
 {
     const EditRegexFactory& factory = RegexFactory();
-    if (!factory)
-        return -1;
-    std::unique_ptr<IEditRegexSearch> search = factory();
+    std::unique_ptr<IEditRegexSearch> search = factory ? factory() : nullptr;
     if (!search || !search->Compile(request.pattern, request.matchCase))
         return -1;
-    int hit = -1;
-    ForEachRegexChunk(from, GetTextLength(), [&](const wchar_t* begin, int offset, int chunk) {
-        int start = 0;
-        if (!search->Search(begin, chunk, start, matchLength))
-            return true;
-        hit = offset + start;
-        return false;
-    });
-    return hit;
+    std::vector<EditMatch> found;
+    // The first match that starts in [begin, limit): the first match in order ends the search.
+    auto firstIn = [&](int begin, int limit) {
+        int hit = -1;
+        ForEachRegexChunk(begin, limit, [&](const wchar_t* chunk, int offset, int length, int withNext) {
+            found.clear();
+            search->Search(chunk, withNext, std::max(begin - offset, 0), false, found);
+            if (found.empty() || (found.front().offset >= length && withNext > length)) // the next piece's
+                return true;
+            if (offset + found.front().offset < limit) {
+                hit = offset + found.front().offset;
+                matchLength = found.front().length;
+            }
+            return false;
+        });
+        return hit;
+    };
+    const int hit = firstIn(from, GetTextLength() + 1);
+    return hit >= 0 || !request.wrap || from == 0 ? hit : firstIn(0, from);
 }
 
 std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditFindRequest& request,
-                                                   const std::function<bool()>& keepGoing)
+                                                   const std::function<bool()>& keepGoing, EditMatchGroups* groups)
 {
     std::vector<EditMatch> matches;
     from = std::max(from, 0);
@@ -511,13 +549,29 @@ std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditF
     std::unique_ptr<IEditRegexSearch> search = factory ? factory() : nullptr;
     if (!search || !search->Compile(request.pattern, request.matchCase))
         return matches;
-    std::vector<std::pair<int, int>> found;
-    ForEachRegexChunk(from, to, [&](const wchar_t* begin, int offset, int chunk) {
+    // Each piece is searched whole from its first place inside the range on; what it finds is
+    // moved to offsets in the text.
+    std::vector<EditMatch> found;
+    EditMatchGroups foundGroups;
+    if (groups)
+        groups->spans.clear();
+    ForEachRegexChunk(from, to, [&](const wchar_t* begin, int offset, int chunk, int withNext) {
         found.clear();
-        search->SearchAll(begin, chunk, found);
-        for (const auto& [start, length] : found)
-            if (start >= 0 && length >= 0 && start + length <= chunk)
-                matches.push_back({ offset + start, length });
+        foundGroups.spans.clear();
+        search->Search(begin, withNext, std::max(from - offset, 0), true, found, groups ? &foundGroups : nullptr);
+        if (groups)
+            groups->perMatch = foundGroups.perMatch;
+        for (size_t i = 0; i < found.size(); ++i) {
+            const EditMatch match { offset + found[i].offset, found[i].length };
+            if (found[i].offset >= chunk && withNext > chunk) // the next piece's
+                break;
+            if (match.offset < from || match.length < 0 || match.offset + match.length > to)
+                continue;
+            matches.push_back(match);
+            if (groups)
+                for (const auto& [start, length] : foundGroups.Of(i))
+                    groups->spans.emplace_back(start >= 0 ? offset + start : -1, length);
+        }
         return more(offset + chunk);
     });
     return matches;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -64,29 +65,42 @@ struct EditPageAllocator {
 template <typename T>
 using EditPagedVector = std::vector<T, EditPageAllocator<T>>;
 
-// A regular-expression search over one piece of text. The find-and-replace layer installs a
-// factory once a regular-expression engine exists; without one a pattern search finds nothing.
-class IEditRegexSearch {
-public:
-    virtual ~IEditRegexSearch() = default;
-    virtual bool Compile(const CString& pattern, bool matchCase) = 0;
-    // The first match in text[0, length): its start and length.
-    virtual bool Search(const wchar_t* text, int length, int& matchStart, int& matchLength) = 0;
-    // Every match in text[0, length), left to right and none overlapping, as (start, length);
-    // an empty match is kept and the search moves on by one character. The default asks
-    // Search again after each match; an engine that can list all matches at once overrides it.
-    virtual void SearchAll(const wchar_t* text, int length, std::vector<std::pair<int, int>>& matches);
-};
-using EditRegexFactory = std::function<std::unique_ptr<IEditRegexSearch>()>;
-// Installs the factory and returns the one it replaced.
-EditRegexFactory SetEditRegexFactory(EditRegexFactory factory);
-
 // One match of a search: its offset in the text and its length.
 struct EditMatch {
     int offset = 0;
     int length = 0;
     friend bool operator==(const EditMatch&, const EditMatch&) = default;
 };
+
+// The groups of a regular expression's matches, kept beside them when a search asks for them:
+// perMatch spans (offset, length) for each match in order, offset -1 for a group the match left
+// unset.
+struct EditMatchGroups {
+    int perMatch = 0;
+    std::vector<std::pair<int, int>> spans;
+    std::span<const std::pair<int, int>> Of(size_t match) const
+    {
+        return { spans.data() + match * perMatch, static_cast<size_t>(perMatch) };
+    }
+};
+
+// A regular-expression search over a piece of text. The find-and-replace layer installs a
+// factory once a regular-expression engine exists; without one a pattern search finds nothing.
+class IEditRegexSearch {
+public:
+    virtual ~IEditRegexSearch() = default;
+    virtual bool Compile(const CString& pattern, bool matchCase) = 0;
+    // Appends the first match in text[0, length) that starts at from or later, or when all every
+    // such match, left to right and none overlapping (after an empty match the search moves on by
+    // one character), and their groups to groups when given. The text is seen whole: what lies
+    // before from is context (^, \b, lookbehind). A line break (CR LF, LF or CR) is one unit: no
+    // match starts or ends inside a CR LF.
+    virtual void Search(const wchar_t* text, int length, int from, bool all, std::vector<EditMatch>& matches,
+                        EditMatchGroups* groups = nullptr) = 0;
+};
+using EditRegexFactory = std::function<std::unique_ptr<IEditRegexSearch>()>;
+// Installs the factory and returns the one it replaced.
+EditRegexFactory SetEditRegexFactory(EditRegexFactory factory);
 
 struct EditFindRequest {
     CString pattern;
@@ -126,8 +140,9 @@ public:
     // in one pass over the text (the request's direction and wrap do not apply). A regular
     // expression may match empty text, which gives a match of length 0. keepGoing, when given, is
     // asked between pieces of the text; once it answers false, the matches found so far return.
+    // groups, when given, takes a regular expression's groups of the matches.
     virtual std::vector<EditMatch> FindAll(int from, int to, const EditFindRequest& request,
-                                           const std::function<bool()>& keepGoing = {}) = 0;
+                                           const std::function<bool()>& keepGoing = {}, EditMatchGroups* groups = nullptr) = 0;
     // Appends the text to bytes: UTF-16LE with the mark FF FE, or UTF-8 with its stray bytes as read.
     virtual BOOL Save(std::string& bytes, BOOL unicode) = 0;
 };
@@ -159,7 +174,7 @@ public:
     int Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request,
              int stopLine = -1, int stopCol = -1) override;
     std::vector<EditMatch> FindAll(int from, int to, const EditFindRequest& request,
-                                   const std::function<bool()>& keepGoing = {}) override;
+                                   const std::function<bool()>& keepGoing = {}, EditMatchGroups* groups = nullptr) override;
     BOOL Save(std::string& bytes, BOOL unicode) override;
 
     // True when the characters around text[offset, offset + length) are delimiters or line bounds.
@@ -169,6 +184,9 @@ public:
     int GetTextLength() const { return static_cast<int>(StoredLength()) - GapLength(); }
     // Whether the array holds a wchar_t a character (else a byte).
     bool IsWide() const { return m_bWide; }
+    // The size of the pieces a regular-expression search takes at once (RegexChunk unless set; a
+    // line longer than a piece is a piece of its own).
+    void SetRegexChunk(int characters) { m_regexChunk = std::max(characters, 1); }
     // Lets the loader size the array once instead of growing it piece by piece, with the gap the
     // first edits after the load take.
     void Reserve(size_t characters);
@@ -186,11 +204,19 @@ private:
     // The offsets of a range given as GetText takes it, in order; false when it is no place in the text.
     bool RangeOffsets(int startLine, int startCol, int endLine, int endCol, int& from, int& to);
     int FindInRange(int from, int to, bool forward, const EditFindRequest& request);
+    // The first match of a regular expression that starts at from or later, wrapping round (with
+    // the request's wrap) to those that start before from; its offset, or -1.
     int FindRegex(int from, const EditFindRequest& request, int& matchLength);
-    // Calls each(begin, from, length) for the pieces of [from, to), each at most RegexChunk long
-    // and, where the text allows, ending after a line end, so that no line is cut in two.
+    // Calls each(text, offset, length, withNext) for pieces of whole lines that together hold
+    // [from, to], in order until it answers false: each piece starts at a line's start and ends
+    // after a line end or at the text's end, and is at most m_regexChunk long unless one line alone
+    // is longer. A line is never cut, so that a search sees each line whole. text holds the piece
+    // and the character after it (withNext characters in all), so that ^ and $ at its end see
+    // what follows; a match that starts there is the next piece's (at the text's end, this one's).
     template <typename Each>
     void ForEachRegexChunk(int from, int to, Each each);
+    // Drops a big wide copy that Contiguous made.
+    void ReleaseWidened();
     template <typename Char>
     bool MatchAt(const Char* text, int offset, const EditFindRequest& request);
 
@@ -233,4 +259,5 @@ private:
     int m_nLineCount = 1;
     wchar_t m_lineEnd1 = L'\n';
     wchar_t m_lineEnd2 = L'\r';
+    int m_regexChunk = RegexChunk;
 };

@@ -342,7 +342,9 @@ private:
     int LineBreakLength() const;
     void CenterLine(int line);
     EditFindRequest MakeRequest(const _SEC_FIND_REPLACE_STATE& state) const;
-    CString Replacement(const _SEC_FIND_REPLACE_STATE& state, const CString& matched) const;
+    // What replaces the selected match: for a regular expression, expanded from the match as its
+    // line holds it.
+    CString SelectionReplacement(const _SEC_FIND_REPLACE_STATE& state);
 
     SECEditViewport* m_pViewport = nullptr;
     SECEdit* m_pEdit = nullptr;

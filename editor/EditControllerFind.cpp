@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +46,18 @@ bool ReadInParts(SECEdit& edit, int first, int last, int lastColumn, size_t leng
         }
     }
     return true;
+}
+
+// The characters of a line before its line break (LF, or CR LF), lone CRs among them: the last
+// line's run to the text's end.
+int TextBeforeLineBreak(ISECEditBuffer& buffer, int line)
+{
+    const int withEnd = buffer.GetLineLengthWithEnd(line);
+    if (line + 1 >= buffer.GetLineCount() || withEnd < 1)
+        return std::max(withEnd, 0);
+    CString carriageReturn;
+    const bool crLf = withEnd >= 2 && buffer.GetText(carriageReturn, line, withEnd - 2, line, withEnd - 1) && carriageReturn == L"\r";
+    return withEnd - (crLf ? 2 : 1);
 }
 
 CString WithText(UINT id, const CString& text)
@@ -172,45 +187,45 @@ BOOL SECEditController::NeedsFindBeforeReplace(_SEC_FIND_REPLACE_STATE& state)
 
 namespace {
 
-// The regular-expression object of one replacement run, made once for all its matches.
+// The replacement of each match of one run: the state's replacement text, or for a regular
+// expression that text expanded ($&, $1, $$...) from the match and its groups as the search found
+// them in their line, as a script's RegExp.Replace makes it on that line.
 class Substitution {
 public:
-    explicit Substitution(const _SEC_FIND_REPLACE_STATE& state) : m_state(state)
-    {
-        if (!state.bRegExp)
-            return;
-        try {
-            m_ready = m_regExp.Initialize();
-            if (m_ready) {
-                m_regExp.SetPattern(state.strFind);
-                m_regExp.SetIgnoreCase(!state.bMatchCase);
-            }
-        } catch (CException* error) {
-            error->Delete();
-            m_ready = false;
-        }
-    }
+    explicit Substitution(const _SEC_FIND_REPLACE_STATE& state) : m_state(state) {}
 
-    // The state's replacement text, or for a regular expression the engine's substitution on the
-    // matched text.
-    CString For(const CString& matched)
+    // The match and its groups, at offsets in the text, lie in piece, which starts at a line's
+    // start, pieceStart in the text; one object is asked about one piece only, its matches in order.
+    CString For(std::wstring_view piece, int pieceStart, const EditMatch& match, std::span<const std::pair<int, int>> groups)
     {
-        if (!m_ready)
+        if (!m_state.bRegExp)
             return m_state.strReplace;
-        try {
-            CString text = matched;
-            m_regExp.Replace(text, m_state.strReplace, FALSE);
-            return text;
-        } catch (CException* error) {
-            error->Delete();
-            return m_state.strReplace;
+        const auto at = static_cast<size_t>(match.offset - pieceStart);
+        // The line around the match, without its line break: each line is looked for once.
+        if (at < m_lineStart || at > m_lineEnd) {
+            const size_t lineFeed = at == 0 ? std::wstring_view::npos : piece.rfind(L'\n', at - 1);
+            m_lineStart = lineFeed == std::wstring_view::npos ? 0 : lineFeed + 1;
+            m_lineEnd = std::min(piece.find(L'\n', at), piece.size());
+            if (m_lineEnd < piece.size() && m_lineEnd > m_lineStart && piece[m_lineEnd - 1] == L'\r')
+                --m_lineEnd;
         }
+        m_groups.clear();
+        for (const auto& [start, length] : groups) {
+            const long long inPiece = static_cast<long long>(start) - pieceStart;
+            if (start >= 0 && inPiece >= 0 && inPiece + length <= static_cast<long long>(piece.size()))
+                m_groups.emplace_back(piece.substr(static_cast<size_t>(inPiece), length));
+            else
+                m_groups.emplace_back(std::nullopt);
+        }
+        const std::wstring_view line = piece.substr(m_lineStart, m_lineEnd - m_lineStart);
+        return CString(SECEditRegExp::Expand(m_state.strReplace.view(), line, at - m_lineStart, match.length, m_groups));
     }
 
 private:
     const _SEC_FIND_REPLACE_STATE& m_state;
-    SECEditRegExp m_regExp;
-    bool m_ready = false;
+    size_t m_lineStart = 1;
+    size_t m_lineEnd = 0;
+    std::vector<std::optional<std::wstring_view>> m_groups;
 };
 
 void ShowLineTooLong(int maximum)
@@ -231,9 +246,25 @@ bool LineFits(const SECEdit& edit, std::wstring_view line)
 
 } // namespace
 
-CString SECEditController::Replacement(const _SEC_FIND_REPLACE_STATE& state, const CString& matched) const
+CString SECEditController::SelectionReplacement(const _SEC_FIND_REPLACE_STATE& state)
 {
-    return Substitution(state).For(matched);
+    ISECEditBuffer* buffer = m_pEdit->GetBuffer();
+    if (!state.bRegExp || !buffer)
+        return state.strReplace;
+    // The selection is the first match from its start: found again in its line, with its groups.
+    const SECEditLineCol first = m_sel.GetFirst(), last = m_sel.GetLast();
+    const int lineStart = buffer->LineColToOffset(first.m_nLine, 0);
+    const int from = buffer->LineColToOffset(first.m_nLine, first.m_nCol);
+    const int to = buffer->LineColToOffset(last.m_nLine, last.m_nCol);
+    EditFindRequest request = MakeRequest(state);
+    request.forward = true;
+    EditMatchGroups groups;
+    const std::vector<EditMatch> matches = buffer->FindAll(from, to, request, {}, &groups);
+    CString line;
+    if (matches.empty() || matches.front().offset != from || matches.front().length != to - from
+        || !m_pEdit->GetText(line, first.m_nLine, 0, -1, -1))
+        return state.strReplace;
+    return Substitution(state).For(line.view(), lineStart, matches.front(), groups.Of(0));
 }
 
 // The selected match replaced by the state's replacement, unless the line would grow too long.
@@ -256,9 +287,7 @@ BOOL SECEditController::Replace(_SEC_FIND_REPLACE_STATE& state)
     }
     if (NeedsFindBeforeReplace(state))
         return FindNext(state);
-    CString matched;
-    GetSelectionText(matched);
-    const CString replacement = Replacement(state, matched);
+    const CString replacement = SelectionReplacement(state);
     const SECEditLineCol first = m_sel.GetFirst(), last = m_sel.GetLast();
     const CString line = LineText(first.m_nLine);
     if (!FitsOnLine(*m_pEdit, line.Left(first.m_nCol), replacement, line.Mid(last.m_nCol)))
@@ -297,17 +326,18 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
     EditBusyRun busy;
     const std::function<bool()> keepGoing = [&] { return busy.KeepGoing(); };
     bool cancelled = false;
+    EditMatchGroups groups;
     std::vector<EditMatch> matches = buffer->FindAll(from, to, request, [&] {
         cancelled = !keepGoing();
         return !cancelled;
-    });
+    }, request.regularExpression ? &groups : nullptr);
     if (cancelled)
         matches.clear();
     const std::vector<EditReplaceAllBlock> blocks = SplitReplaceAllBlocks(*buffer, matches, ReplaceAllBlock);
 
-    Substitution substitution(state);
     int replacements = 0;
     bool lineTooLong = false;
+    bool writeFailed = false;
     int caretLine = 0, caretOffset = 0; // the end of the last replacement, from caretLine's start
     const EditLineWidthLimit limit { m_pEdit->TabSize(), m_pEdit->GetMaxLineLength() };
     {
@@ -322,7 +352,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
                 break;
             }
             const int firstLine = block.firstLine + lineShift, lastLine = block.lastLine + lineShift;
-            const int lastColumn = LineLength(lastLine);
+            const int lastColumn = TextBeforeLineBreak(*buffer, lastLine);
             std::vector<EditMatch> own(matches.begin() + block.first, matches.begin() + block.last);
             for (EditMatch& match : own)
                 match.offset -= block.start;
@@ -348,8 +378,12 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
                     piece = copy;
                 }
             }
+            Substitution substitution(state);
             const EditReplaceAllText replaced = BuildReplaceAllText(piece, own,
-                [&](std::wstring_view matched) { return state.bRegExp ? substitution.For(CString(matched)) : state.strReplace; },
+                [&](std::wstring_view text, size_t match) {
+                    const size_t found = block.first + match;
+                    return substitution.For(text, block.start, matches[found], groups.Of(found));
+                },
                 limit, keepGoing, ReplaceAllLinePart);
             if (replaced.cancelled || (busy.Started() && !keepGoing())) {
                 cancelled = true;
@@ -368,10 +402,13 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
                     }
                     const SECEditLineCol& start = write.range.m_start;
                     const SECEditLineCol& end = write.range.m_end;
-                    m_pEdit->ReplaceText(SECEditLineColPair(firstLine + start.m_nLine, start.m_nCol, firstLine + end.m_nLine, end.m_nCol),
-                        replaced.text.c_str() + write.from, static_cast<int>(write.to - write.from));
+                    if (!m_pEdit->ReplaceText(SECEditLineColPair(firstLine + start.m_nLine, start.m_nCol, firstLine + end.m_nLine, end.m_nCol),
+                            replaced.text.c_str() + write.from, static_cast<int>(write.to - write.from))) {
+                        writeFailed = true;
+                        break;
+                    }
                 }
-                if (cancelled)
+                if (cancelled || writeFailed)
                     break;
                 lineShift += m_pEdit->GetLineCount() - linesBefore;
                 replacements += replaced.replaced;
@@ -385,7 +422,8 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
         }
         // An Esc pressed while the last block was written still counts.
         cancelled = cancelled || (busy.Started() && !keepGoing());
-        if (cancelled && grouped) {
+        // A write the model refused leaves nothing half done: the text goes back as it was.
+        if ((cancelled || writeFailed) && grouped) {
             m_pEdit->RevertGroup();
             replacements = 0;
         } else if (grouped) {
@@ -399,6 +437,12 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     if (cancelled)
         return replacements;
+    if (writeFailed) {
+        CString message;
+        message.LoadString(IDS_EDIT_REPLACE_FAILED);
+        ShowMessage(message);
+        return replacements;
+    }
     if (lineTooLong)
         ShowLineTooLong(m_pEdit->GetMaxLineLength());
     if (replacements == 0) {

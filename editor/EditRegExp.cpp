@@ -3,6 +3,8 @@
 #include "platform/script/ActiveScript.h"
 #include "platform/script/RegExpObject.h"
 
+#include <algorithm>
+
 
 BOOL SECEditRegExp::Initialize()
 {
@@ -85,12 +87,36 @@ BOOL SECEditRegExp::Find(const CString& text, int& position, int& length, CStrin
     return TRUE;
 }
 
-void SECEditRegExp::Positions(std::wstring_view text, bool all, std::vector<std::pair<int, int>>& matches)
+namespace {
+
+ComPtr<IRegExpPositions> PositionsOf(const COleDispatchDriver& regExp)
+{
+    if (!regExp.m_lpDispatch)
+        return {};
+    return ComPtr<IDispatch>(regExp.m_lpDispatch).As<IRegExpPositions>(IID_IRegExpPositions);
+}
+
+} // namespace
+
+void SECEditRegExp::Positions(std::wstring_view text, int from, bool all, std::vector<std::pair<int, int>>& matches,
+                              std::vector<std::pair<int, int>>* groups)
 {
     if (!m_regExp.m_lpDispatch || GetPattern().IsEmpty())
         return;
-    if (const ComPtr<IRegExpPositions> positions = ComPtr<IDispatch>(m_regExp.m_lpDispatch).As<IRegExpPositions>(IID_IRegExpPositions))
-        positions->Positions(text, all, matches);
+    if (const ComPtr<IRegExpPositions> positions = PositionsOf(m_regExp))
+        positions->Positions(text, static_cast<size_t>(std::max(from, 0)), all, true, matches, groups);
+}
+
+std::wstring SECEditRegExp::Expand(std::wstring_view replacement, std::wstring_view line, size_t matchStart, size_t matchLength,
+                                   const std::vector<std::optional<std::wstring_view>>& groups)
+{
+    return ExpandRegExpReplacement(replacement, line, matchStart, matchLength, groups);
+}
+
+int SECEditRegExp::GroupCount()
+{
+    const ComPtr<IRegExpPositions> positions = PositionsOf(m_regExp);
+    return positions ? positions->GroupCount() : 0;
 }
 
 BOOL SECEditRegExp::Find(const CString& text, int& position, int& length)

@@ -5,6 +5,8 @@
 
 #include "platform/com/DispatchDriver.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -36,10 +38,19 @@ public:
     BOOL Find(const CString& text, int& position, int& length, CString& match) override;
     BOOL Find(const CString& text, int& position, int& length) override;
     BOOL Replace(CString& text, const CString& replacement, BOOL all) override;
-    // Appends the first match in text (every match when all) as (position, length), found in one
-    // run of the object over the text with no copy of it and no object per match; an empty or
-    // invalid pattern matches nothing.
-    void Positions(std::wstring_view text, bool all, std::vector<std::pair<int, int>>& matches);
+    // Appends the first match in text that starts at from or later (every such match when all) as
+    // (position, length), found in one run of the object over the text seen whole (what lies
+    // before from is context; a CR LF is one unit, never entered by a match), with no copy of it and
+    // no object per match; with groups, also each
+    // match's groups, GroupCount() a match ((-1, 0) when unset). An empty or invalid pattern matches
+    // nothing.
+    void Positions(std::wstring_view text, int from, bool all, std::vector<std::pair<int, int>>& matches,
+                   std::vector<std::pair<int, int>>* groups = nullptr);
+    int GroupCount();
+    // The text Replace puts in place of the match line[matchStart, + matchLength) with the groups
+    // (in the pattern's order, nullopt when unset): $&, $`, $', $n, $nn and $$ expanded.
+    static std::wstring Expand(std::wstring_view replacement, std::wstring_view line, size_t matchStart, size_t matchLength,
+                               const std::vector<std::optional<std::wstring_view>>& groups);
 
 private:
     COleDispatchDriver m_regExp;

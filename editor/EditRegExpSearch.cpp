@@ -19,18 +19,19 @@ bool SECEditRegExpSearch::Compile(const CString& pattern, bool matchCase)
     }
 }
 
-bool SECEditRegExpSearch::Search(const wchar_t* text, int length, int& matchStart, int& matchLength)
+void SECEditRegExpSearch::Search(const wchar_t* text, int length, int from, bool all, std::vector<EditMatch>& matches,
+                                 EditMatchGroups* groups)
 {
-    std::vector<std::pair<int, int>> found;
-    m_regExp.Positions(std::wstring_view(text, length), false, found);
-    if (found.empty() || found.front().first < 0 || found.front().first + found.front().second > length)
-        return false;
-    matchStart = found.front().first;
-    matchLength = found.front().second;
-    return true;
-}
-
-void SECEditRegExpSearch::SearchAll(const wchar_t* text, int length, std::vector<std::pair<int, int>>& matches)
-{
-    m_regExp.Positions(std::wstring_view(text, length), true, matches);
+    m_found.clear();
+    const size_t spansBefore = groups ? groups->spans.size() : 0;
+    m_regExp.Positions(std::wstring_view(text, length), from, all, m_found, groups ? &groups->spans : nullptr);
+    if (groups) {
+        groups->perMatch = m_regExp.GroupCount();
+        if (groups->spans.size() - spansBefore != m_found.size() * groups->perMatch) { // never expected from the engine
+            groups->spans.resize(spansBefore);
+            return;
+        }
+    }
+    for (const auto& [start, matched] : m_found)
+        matches.push_back({ start, matched });
 }

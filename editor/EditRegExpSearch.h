@@ -1,6 +1,6 @@
 #pragma once
 // The regular-expression engine of the editor's text search: the editor's RegExp wrapper, asked
-// for the first match of a piece of text, with ^ and $ at line ends. Install() makes it the
+// where a pattern matches in a piece of text, with ^ and $ at line ends. Install() makes it the
 // engine of every buffer's regular-expression search.
 
 #include "editor/EditBuffer.h"
@@ -12,9 +12,10 @@ public:
 
     bool Compile(const CString& pattern, bool matchCase) override;
     // An invalid pattern matches nothing.
-    bool Search(const wchar_t* text, int length, int& matchStart, int& matchLength) override;
-    void SearchAll(const wchar_t* text, int length, std::vector<std::pair<int, int>>& matches) override;
+    void Search(const wchar_t* text, int length, int from, bool all, std::vector<EditMatch>& matches,
+                EditMatchGroups* groups) override;
 
 private:
     SECEditRegExp m_regExp;
+    std::vector<std::pair<int, int>> m_found;
 };

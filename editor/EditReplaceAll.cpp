@@ -119,7 +119,7 @@ SECEditLineCol Advanced(SECEditLineCol place, std::wstring_view text)
 } // namespace
 
 EditReplaceAllText BuildReplaceAllText(std::wstring_view piece, const std::vector<EditMatch>& matches,
-                                       const std::function<CString(std::wstring_view matched)>& replacement,
+                                       const std::function<CString(std::wstring_view piece, size_t match)>& replacement,
                                        EditLineWidthLimit limit, const std::function<bool()>& keepGoing, size_t cutEvery)
 {
     EditReplaceAllText result;
@@ -164,7 +164,7 @@ EditReplaceAllText BuildReplaceAllText(std::wstring_view piece, const std::vecto
         if (start - lastCut().piece >= cutEvery)
             cutAt(start);
 
-        const CString with = replacement(piece.substr(start, end - start));
+        const CString with = replacement(piece, static_cast<size_t>(&match - matches.data()));
         const std::wstring_view replacementText = with.view();
         const Appended replaced = Append(column, replacementText, tab, limit.maximum);
         if (replaced.tooWide || rest.End(end, replaced.column) > limit.maximum) {

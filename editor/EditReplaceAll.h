@@ -57,8 +57,9 @@ std::vector<EditReplaceAllBlock> SplitReplaceAllBlocks(ISECEditBuffer& buffer, c
 // as it is. Asks keepGoing every so many characters and stops, cancelled, when it says no. Cuts
 // the piece about every cutEvery characters, between matches and never inside a line break, and
 // around a stretch that long with no match.
+// replacement(piece, i) gives the text that takes the place of matches[i].
 EditReplaceAllText BuildReplaceAllText(std::wstring_view piece, const std::vector<EditMatch>& matches,
-                                       const std::function<CString(std::wstring_view matched)>& replacement,
+                                       const std::function<CString(std::wstring_view piece, size_t match)>& replacement,
                                        EditLineWidthLimit limit, const std::function<bool()>& keepGoing = {},
                                        size_t cutEvery = SIZE_MAX);
 

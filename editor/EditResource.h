@@ -13,6 +13,7 @@
 #define IDS_EDIT_REPLACED_DOCUMENT  22606
 #define IDS_EDIT_UNTITLED           22607
 #define IDS_EDIT_PAGE_NUMBER        22608
+#define IDS_EDIT_REPLACE_FAILED     22609
 
 // The Find and Replace dialogs and their controls.
 #define IDD_EDIT_FIND               22701

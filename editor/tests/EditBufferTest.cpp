@@ -265,14 +265,18 @@ public:
         m_regex = std::wregex(pattern.str(), flags);
         return true;
     }
-    bool Search(const wchar_t* text, int length, int& start, int& matchLength) override
+    void Search(const wchar_t* text, int length, int from, bool all, std::vector<EditMatch>& matches, EditMatchGroups*) override
     {
-        std::wcmatch match;
-        if (!std::regex_search(text, text + length, match, m_regex))
-            return false;
-        start = static_cast<int>(match.position(0));
-        matchLength = static_cast<int>(match.length(0));
-        return true;
+        for (std::wcmatch match; from <= length; ) {
+            const auto flags = from > 0 ? std::regex_constants::match_prev_avail : std::regex_constants::match_default;
+            if (!std::regex_search(text + from, text + length, match, m_regex, flags))
+                return;
+            const int start = from + static_cast<int>(match.position(0));
+            matches.push_back({ start, static_cast<int>(match.length(0)) });
+            if (!all)
+                return;
+            from = start + std::max(static_cast<int>(match.length(0)), 1);
+        }
     }
 
 private:

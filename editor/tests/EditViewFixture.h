@@ -30,10 +30,13 @@ inline std::wstring Lines(int count)
 
 enum Modifiers : unsigned { NoMods = 0, Ctrl = 1, Shift = 2, Alt = 4 };
 
-// The model, noting the longest part of one line that anything has read from it at once.
+// The model, noting the longest part of one line that anything has read from it at once, and
+// refusing the next insertion into its text once refuseNextInsert is set (a write that fails).
 class ReadNotingEdit : public SECEdit {
 public:
     int longestRead = 0;
+    bool refuseNextInsert = false;
+    std::unique_ptr<ISECEditBuffer> CreateBuffer() override { return std::make_unique<RefusingBuffer>(refuseNextInsert); }
     BOOL GetText(CString& text, int startLine, int startCol, int endLine, int endCol) override
     {
         Note(startLine, startCol, endLine, endCol);
@@ -46,6 +49,18 @@ public:
     }
 
 private:
+    class RefusingBuffer : public SECEditBlockBuffer {
+    public:
+        explicit RefusingBuffer(bool& refuse) : m_refuse(refuse) {}
+        BOOL InsertText(SECEditLineColPair& range, const wchar_t* text, int length) override
+        {
+            return std::exchange(m_refuse, false) ? FALSE : SECEditBlockBuffer::InsertText(range, text, length);
+        }
+
+    private:
+        bool& m_refuse;
+    };
+
     void Note(int startLine, int startCol, int endLine, int endCol)
     {
         if (startLine == endLine)

@@ -141,6 +141,12 @@ private:
     MatchData m_data;
 };
 
+// Whether the place at lies between the CR and the LF of a line break.
+bool InsideLineBreak(std::wstring_view text, size_t at)
+{
+    return at > 0 && at < text.size() && text[at - 1] == L'\r' && text[at] == L'\n';
+}
+
 struct CodeDeleter {
     void operator()(pcre2_code* code) const { pcre2_code_free(code); }
 };
@@ -204,12 +210,23 @@ public:
     ULONG AddRef() override { return RuntimeObject::AddRef(); }
     ULONG Release() override { return RuntimeObject::Release(); }
 
-    int Positions(std::wstring_view text, bool all, std::vector<std::pair<int, int>>& found) override
+    int Positions(std::wstring_view text, size_t from, bool all, bool lineBreakUnits,
+                  std::vector<std::pair<int, int>>& found, std::vector<std::pair<int, int>>* groups) override
     {
-        return Search(text, all, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t) {
+        return Search(text, from, all, lineBreakUnits, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
             found.emplace_back(static_cast<int>(offset + ovector[0]), static_cast<int>(ovector[1] - ovector[0]));
+            if (!groups)
+                return;
+            for (uint32_t g = 1; g <= m_groups; ++g) {
+                if (g < pairs && ovector[2 * g] != PCRE2_UNSET)
+                    groups->emplace_back(static_cast<int>(offset + ovector[2 * g]), static_cast<int>(ovector[2 * g + 1] - ovector[2 * g]));
+                else
+                    groups->emplace_back(-1, 0);
+            }
         });
     }
+
+    int GroupCount() override { return Compile(m_codeForLines) ? 0 : static_cast<int>(m_groups); }
 
 private:
     void* QueryExtraInterface(REFIID riid) override
@@ -234,11 +251,13 @@ private:
         });
     }
 
-    // 0, or the number of the error the pattern raises.
-    int Compile()
+    // 0, or the number of the error the pattern raises. For a text editor's lines (lineBreakUnits)
+    // ^ also matches after a line break that ends the text: the empty last line is a line too.
+    int Compile(bool lineBreakUnits = false)
     {
-        if (m_code)
+        if (m_code && m_codeForLines == lineBreakUnits)
             return 0;
+        m_codeForLines = lineBreakUnits;
         std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(pcre2_compile_context_create(nullptr));
         pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANY);
         pcre2_set_parens_nest_limit(context.get(), 200);
@@ -248,6 +267,8 @@ private:
             options |= PCRE2_CASELESS;
         if (m_multiline)
             options |= PCRE2_MULTILINE;
+        if (lineBreakUnits)
+            options |= PCRE2_ALT_CIRCUMFLEX;
         int error = 0;
         PCRE2_SIZE offset = 0;
         pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(m_pattern.c_str()), m_pattern.size(), options,
@@ -266,16 +287,18 @@ private:
         return 0;
     }
 
-    // Calls found(offset, ovector, pairs) for the first match, or every match when all is set, the
-    // ovector counting from offset in subject. A code unit no UTF-32 text holds (a lone surrogate)
+    // Calls found(offset, ovector, pairs) for the first match that starts at from or later, or every
+    // such match when all is set, the ovector counting from offset in subject. With lineBreakUnits a
+    // CR LF is one unit: a match that starts or ends between its CR and LF is passed over, and the
+    // search goes on from the character after the one it started at. A code unit no UTF-32 text holds (a lone surrogate)
     // is a barrier no match crosses and no line end: the stretches between such units are searched
     // as texts of their own, each checked once, so that a global search stays linear in the
     // subject (the engine's own check would read the rest of it at every match). 0, or the number
     // of the error that ended the search.
     template<typename Found>
-    int Search(std::wstring_view subject, bool all, Found found)
+    int Search(std::wstring_view subject, size_t from, bool all, bool lineBreakUnits, Found found)
     {
-        if (int error = Compile())
+        if (int error = Compile(lineBreakUnits))
             return error;
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
             pcre2_match_data_create_from_pattern(m_code.get(), nullptr));
@@ -288,14 +311,18 @@ private:
             const auto value = static_cast<uint32_t>(unit);
             return (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF;
         };
-        for (size_t from = 0; from <= subject.size();) {
-            const size_t to = std::find_if(subject.begin() + from, subject.end(), invalid) - subject.begin();
-            const auto text = reinterpret_cast<PCRE2_SPTR>(subject.data() + from);
-            const PCRE2_SIZE length = to - from;
-            const uint32_t options = PCRE2_NO_UTF_CHECK | (from > 0 ? PCRE2_NOTBOL : 0) | (to < subject.size() ? PCRE2_NOTEOL : 0);
+        for (size_t begin = 0; begin <= subject.size();) {
+            const size_t to = std::find_if(subject.begin() + begin, subject.end(), invalid) - subject.begin();
+            if (to < from) {
+                begin = to + 1;
+                continue;
+            }
+            const auto text = reinterpret_cast<PCRE2_SPTR>(subject.data() + begin);
+            const PCRE2_SIZE length = to - begin;
+            const uint32_t options = PCRE2_NO_UTF_CHECK | (begin > 0 ? PCRE2_NOTBOL : 0) | (to < subject.size() ? PCRE2_NOTEOL : 0);
             // A long subject is searched from many places, each up to the match limit: the script's
             // stop is honoured between them.
-            for (PCRE2_SIZE start = 0; start <= length;) {
+            for (PCRE2_SIZE start = std::max(from, begin) - begin; start <= length;) {
                 if (RunningScriptStopRequested())
                     return 0;
                 pcre2_match_data* matched = data.get();
@@ -314,12 +341,16 @@ private:
                 if (rc < 0)
                     break;
                 const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matched);
-                found(from, ovector, matched == data.get() ? pcre2_get_ovector_count(matched) : 1);
+                if (lineBreakUnits && (InsideLineBreak(subject, begin + ovector[0]) || InsideLineBreak(subject, begin + ovector[1]))) {
+                    start = ovector[0] + 1;
+                    continue;
+                }
+                found(begin, ovector, matched == data.get() ? pcre2_get_ovector_count(matched) : 1);
                 if (!all)
                     return 0;
                 start = ovector[1] > ovector[0] ? ovector[1] : ovector[1] + 1;  // an empty match moves on by one
             }
-            from = to + 1;
+            begin = to + 1;
         }
         return 0;
     }
@@ -328,7 +359,7 @@ private:
     // FAILED after raising the error that ended the search.
     HRESULT Matches(Call& c, const std::wstring& subject, bool all, std::vector<MatchData>& found)
     {
-        const int error = Search(subject, all, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
+        const int error = Search(subject, 0, all, false, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
             MatchData m;
             m.firstIndex = static_cast<LONG>(offset + ovector[0]);
             m.value = subject.substr(offset + ovector[0], ovector[1] - ovector[0]);
@@ -341,53 +372,6 @@ private:
             found.push_back(std::move(m));
         });
         return error ? c.Raise(error, vbs::ErrorText(error), vbs::kRuntimeErrorSource) : S_OK;
-    }
-
-    // $& the match, $` before it, $' after it, $n and $nn groups, $$ a dollar.
-    static std::wstring Expand(const std::wstring& replacement, const std::wstring& subject, const MatchData& m)
-    {
-        std::wstring out;
-        for (size_t i = 0; i < replacement.size(); ++i) {
-            wchar_t ch = replacement[i];
-            if (ch != L'$' || i + 1 >= replacement.size()) {
-                out += ch;
-                continue;
-            }
-            wchar_t next = replacement[i + 1];
-            if (next == L'$') {
-                out += L'$';
-                ++i;
-            } else if (next == L'&') {
-                out += m.value;
-                ++i;
-            } else if (next == L'`') {
-                out += subject.substr(0, m.firstIndex);
-                ++i;
-            } else if (next == L'\'') {
-                out += subject.substr(m.firstIndex + m.value.size());
-                ++i;
-            } else if (next >= L'0' && next <= L'9') {
-                size_t group = next - L'0';
-                size_t used = 1;
-                if (i + 2 < replacement.size() && replacement[i + 2] >= L'0' && replacement[i + 2] <= L'9') {
-                    size_t two = group * 10 + (replacement[i + 2] - L'0');
-                    if (two >= 1 && two <= m.groups.size()) {
-                        group = two;
-                        used = 2;
-                    }
-                }
-                if (group >= 1 && group <= m.groups.size()) {
-                    if (m.groups[group - 1])
-                        out += *m.groups[group - 1];
-                    i += used;
-                } else {
-                    out += ch;
-                }
-            } else {
-                out += ch;
-            }
-        }
-        return out;
     }
 
     HRESULT Replace(Call& c)
@@ -404,7 +388,8 @@ private:
         size_t position = 0;
         for (const MatchData& m : found) {
             out.append(subject, position, m.firstIndex - position);
-            out += Expand(replacement, subject, m);
+            std::vector<std::optional<std::wstring_view>> groups(m.groups.begin(), m.groups.end());
+            out += ExpandRegExpReplacement(replacement, subject, m.firstIndex, m.value.size(), groups);
             position = m.firstIndex + m.value.size();
         }
         out.append(subject, position, std::wstring::npos);
@@ -417,10 +402,60 @@ private:
     bool m_global = false;
     bool m_multiline = false;
     std::unique_ptr<pcre2_code, CodeDeleter> m_code;
+    bool m_codeForLines = false; // m_code was compiled for Positions with lineBreakUnits
     uint32_t m_groups = 0;  // the pattern's capturing groups
 };
 
 } // namespace
+
+std::wstring ExpandRegExpReplacement(std::wstring_view replacement, std::wstring_view subject, size_t matchStart,
+                                     size_t matchLength, const std::vector<std::optional<std::wstring_view>>& groups)
+{
+    matchStart = std::min(matchStart, subject.size());
+    const size_t matchEnd = std::min(matchStart + matchLength, subject.size());
+    std::wstring out;
+    for (size_t i = 0; i < replacement.size(); ++i) {
+        wchar_t ch = replacement[i];
+        if (ch != L'$' || i + 1 >= replacement.size()) {
+            out += ch;
+            continue;
+        }
+        wchar_t next = replacement[i + 1];
+        if (next == L'$') {
+            out += L'$';
+            ++i;
+        } else if (next == L'&') {
+            out += subject.substr(matchStart, matchEnd - matchStart);
+            ++i;
+        } else if (next == L'`') {
+            out += subject.substr(0, matchStart);
+            ++i;
+        } else if (next == L'\'') {
+            out += subject.substr(matchEnd);
+            ++i;
+        } else if (next >= L'0' && next <= L'9') {
+            size_t group = next - L'0';
+            size_t used = 1;
+            if (i + 2 < replacement.size() && replacement[i + 2] >= L'0' && replacement[i + 2] <= L'9') {
+                size_t two = group * 10 + (replacement[i + 2] - L'0');
+                if (two >= 1 && two <= groups.size()) {
+                    group = two;
+                    used = 2;
+                }
+            }
+            if (group >= 1 && group <= groups.size()) {
+                if (groups[group - 1])
+                    out += *groups[group - 1];
+                i += used;
+            } else {
+                out += ch;
+            }
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
 
 IDispatch* CreateRegExp()
 {

@@ -5,6 +5,8 @@
 
 #include "platform/com/Interfaces.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -27,11 +29,25 @@ constexpr DISPID DISPID_MATCH_SUBMATCHES = 10003;
 // What the object answers beside dispatch, for this program's own callers that want only where
 // the pattern matches in a long text: no match objects, no copy of the text.
 struct IRegExpPositions : IUnknown {
-    // Appends the first match in text (every match when all) as (first index, length). 0, or the
-    // number of the error the pattern raises, as Execute would.
-    virtual int Positions(std::wstring_view text, bool all, std::vector<std::pair<int, int>>& found) = 0;
+    // Appends the first match in text that starts at from or later (every such match when all) as
+    // (first index, length). The text is seen whole: what lies before from is context for ^, \b and
+    // lookbehind. With lineBreakUnits a CR LF is one unit, as a text editor sees it: no match starts
+    // or ends between its CR and LF ($ matches before the CR only), and ^ also matches after a
+    // line break that ends the text (its empty last line). With groups, also appends each
+    // match's groups to it, GroupCount() a match, as (first index, length), (-1, 0) for a group the
+    // match left unset. 0, or the number of the error the pattern raises, as Execute would.
+    virtual int Positions(std::wstring_view text, size_t from, bool all, bool lineBreakUnits,
+                          std::vector<std::pair<int, int>>& found, std::vector<std::pair<int, int>>* groups = nullptr) = 0;
+    // The pattern's capturing groups; 0 for an invalid pattern.
+    virtual int GroupCount() = 0;
 };
 extern const IID IID_IRegExpPositions;
+
+// The text Replace puts in place of one match in subject: $& the match, $` the subject before
+// it, $' the subject after it, $n and $nn the groups (empty when unset; groups holds the
+// pattern's groups in order), $$ a dollar; the rest of the replacement as it stands.
+std::wstring ExpandRegExpReplacement(std::wstring_view replacement, std::wstring_view subject, size_t matchStart,
+                                     size_t matchLength, const std::vector<std::optional<std::wstring_view>>& groups);
 
 // A new object with one reference. An invalid pattern makes Execute, Test and Replace raise
 // error 5017 (or 5018-5021 for the specific faults) through the exception record.
