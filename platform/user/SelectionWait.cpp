@@ -44,14 +44,18 @@ std::optional<std::string> AwaitSelection(const SelectionRead& read)
             SetLastError(read.TooLarge() ? ERROR_FILE_TOO_LARGE : ERROR_SUCCESS);
             return read.Text();
         }
+        // A request for the outermost loop (the program's end) gives the wait up as Esc does.
+        if (OuterLoopMessageWaiting()) {
+            SetLastError(ERROR_SUCCESS);
+            return std::nullopt;
+        }
         const std::uint32_t waited = display.Now() - start;
         if (waited >= SelectionWaitLimitMs()) {
             SetLastError(ERROR_TIMEOUT);
             return std::nullopt;
         }
         // Posted messages and timers wait for the end; a request from outside arrives meanwhile
-        // through the wait sources, and one for the outermost loop (the program's end) ends the
-        // wait as Esc does.
+        // through the wait sources.
         WaitForEvents(static_cast<int>(SelectionWaitLimitMs() - waited));
         if (TakeEventsWhileWaiting() || OuterLoopMessageWaiting()) {
             SetLastError(ERROR_SUCCESS); // the user gave it up and needs no telling why
