@@ -111,7 +111,6 @@ DWORD Now()
     return CurrentDisplay().Now();
 }
 
-
 void DeliverCrossThreadSends()
 {
     Queue& queue = Queue::Instance();
