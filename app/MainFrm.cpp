@@ -37,8 +37,6 @@ constexpr int kTopBarLayoutHeight = 150;
 // Posted by the first show: the start-up's loads report what they found once the window is up.
 constexpr UINT WM_REPORT_LOAD_PROBLEMS = WM_APP + 1;
 constexpr UINT WM_END_ON_REQUEST = WM_APP + 2;
-constexpr UINT_PTR EndOnRequestTimer = 0x454E;
-constexpr UINT EndOnRequestRetryMs = 50;
 constexpr DWORD kBarStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER;
 constexpr DWORD kBarControlStyle = SEC_TBS_FLAT | SEC_TBS_GRIPPER;
 // The pages' tab window: tabs below the pages, a draggable active tab, raised outlines ending short.
@@ -58,22 +56,6 @@ const PageEntry kPages[] = {
     { L"Graph", L"CKSysView", IDI_GRAPH_TAB, RUNTIME_CLASS(CKSysView) },
     { L"VBScript", L"CVBScriptView", IDI_SCRIPT_TAB, RUNTIME_CLASS(CVBScriptView) },
 };
-
-// Asks each shown window that holds the frame modal (a box, a dialog; one the frame owns, directly
-// or through another, except the frames its bars float in) to close, as its close box would.
-void CloseModalWindowsOf(HWND frame)
-{
-    ::EnumWindows([](HWND window, LPARAM frame) {
-        if (!::IsWindowVisible(window) || !::IsWindowEnabled(window) || (::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW))
-            return TRUE;
-        for (HWND owner = ::GetWindow(window, GW_OWNER); owner; owner = ::GetWindow(owner, GW_OWNER))
-            if (owner == reinterpret_cast<HWND>(frame)) {
-                ::PostMessageW(window, WM_CLOSE, 0, 0);
-                break;
-            }
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(frame));
-}
 
 } // namespace
 
@@ -538,30 +520,21 @@ BOOL CMainFrame::DestroyWindow()
     return CWnd::DestroyWindow();
 }
 
+// The end is the main loop's: every loop nested in a handler (a menu, a drag, a modal box, a wait,
+// the running script) ends as by cancel before it comes.
 void CMainFrame::EndOnRequest()
 {
     CFlnApp* app = GetFlnApp();
     if (auto* script = dynamic_cast<CVBScriptView*>(app ? app->GetScriptView() : nullptr))
         script->StopScript();
-    PostMessage(WM_END_ON_REQUEST);
+    ::PostOuterLoopMessage(m_hWnd, WM_END_ON_REQUEST, 0, 0);
 }
 
-// Runs from the main loop once the script has unwound and no modal window holds the frame (until
-// then it comes back a little later, each modal window asked to close: nobody may be there to answer
-// it); the documents close unsaved, then the frame saves and goes.
+// Runs from the main loop, where no menu, box or script runs any more: the documents close
+// unsaved, then the frame saves and goes.
 LRESULT CMainFrame::OnEndOnRequest(WPARAM, LPARAM)
 {
     CFlnApp* app = GetFlnApp();
-    auto* script = dynamic_cast<CVBScriptView*>(app ? app->GetScriptView() : nullptr);
-    if ((script && script->IsRunning()) || !IsWindowEnabled()) {
-        if (!IsWindowEnabled())
-            CloseModalWindowsOf(m_hWnd);
-        ::SetTimer(m_hWnd, EndOnRequestTimer, EndOnRequestRetryMs, [](HWND window, UINT, UINT_PTR id, DWORD) {
-            ::KillTimer(window, id);
-            ::PostMessageW(window, WM_END_ON_REQUEST, 0, 0);
-        });
-        return 0;
-    }
     m_bEndingOnRequest = true;
     if (auto* document = dynamic_cast<CFlnDoc*>(GetActiveDocument()); document && app)
         document->KeepChangedScriptForRecovery(app->RecoveryCopy());
@@ -573,10 +546,15 @@ LRESULT CMainFrame::OnEndOnRequest(WPARAM, LPARAM)
     return 0;
 }
 
-// A running script ends first (its dialogs close with it); the close comes back once the script
-// has unwound.
+// A close that comes inside a nested loop (the window manager's while a menu or a box is open) is
+// the main loop's: the loops end first, as by cancel. A running script ends first (its dialogs
+// close with it); the close comes back once the script has unwound.
 void CMainFrame::OnClose()
 {
+    if (::InNestedMessageLoop()) {
+        ::PostOuterLoopMessage(m_hWnd, WM_CLOSE, 0, 0);
+        return;
+    }
     CFlnApp* app = GetFlnApp();
     if (auto* script = dynamic_cast<CVBScriptView*>(app ? app->GetScriptView() : nullptr);
         script && script->StopScript([this] { PostMessage(WM_CLOSE); }))

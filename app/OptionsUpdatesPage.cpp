@@ -88,6 +88,7 @@ void COptionsUpdatesPage::WaitForCheck()
     const DWORD start = ::GetTickCount();
     while (thread && m_updater.IsChecking() && ::GetTickCount() - start < kCheckWaitMs) {
         MSG message;
+        if (::OuterLoopMessageWaiting()) return; // left for the program's own loop
         while (::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
             if (message.message == WM_QUIT) return; // left for the program's own loop
             thread->PumpMessage();

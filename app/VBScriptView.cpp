@@ -249,11 +249,13 @@ LRESULT CVBScriptView::OnRunPosted(WPARAM, LPARAM)
 
 // Runs about every 10 ms of a script: the program's windows paint and take input as usual, Esc
 // stops the script, a quit asked meanwhile stops it and is kept for the main loop, and so does a
-// termination signal.
+// termination signal or another request for the main loop (a close).
 bool CVBScriptView::DispatchWhileRunning()
 {
     if (CFlnApp* program = GetFlnApp())
         program->DeliverTerminationRequests();
+    if (::OuterLoopMessageWaiting())
+        StopScript();
     CWinApp* app = AfxGetApp();
     MSG message;
     while (!m_stopRequested && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -35,8 +35,11 @@ bool EditBusyRun::KeepGoing()
 {
     if (!m_waitCursor)
         m_waitCursor.emplace();
-    // A termination signal arrives through the wait sources, and the program posts its end.
+    // A termination signal arrives through the wait sources, and the program posts its end, which
+    // ends the run as Esc does.
     DispatchReadyWaitSources();
+    if (::OuterLoopMessageWaiting())
+        m_ended = true;
     MSG message;
     while (!m_ended && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         const UINT code = message.message;

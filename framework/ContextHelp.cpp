@@ -56,7 +56,8 @@ DWORD SECTrackContextHelp(CFrameWnd* frame)
     ::SetCapture(window);
     DWORD helpId = 0;
     MSG message {};
-    while (::GetCapture() == window) {
+    // A request for the outermost loop (the program's end) ends help mode as Esc does.
+    while (::GetCapture() == window && !::OuterLoopMessageWaiting()) {
         if (!::GetMessageW(&message, nullptr, 0, 0)) {
             ::PostQuitMessage(static_cast<int>(message.wParam)); // for the loop that ends the program
             break;

@@ -157,6 +157,8 @@ private:
     bool handleMessages()
     {
         DispatchReadyWaitSources();
+        if (::OuterLoopMessageWaiting())
+            m_box.OnCancel(); // a request for the main loop ends the run as Cancel does
         MSG message;
         while (!m_box.IsCancelled() && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {

@@ -73,7 +73,13 @@ BOOL CWinThread::PumpMessage()
         m_exitCode = static_cast<int>(m_msgCur.wParam);
         return FALSE;
     }
-    if (!PreTranslateMessage(&m_msgCur)) {
+    bool taken = false;
+    {
+        // A menu bar's key opens its menu from the pre-translation: that menu's loop is nested too.
+        MessageHandlingScope handling;
+        taken = PreTranslateMessage(&m_msgCur);
+    }
+    if (!taken) {
         ::TranslateMessage(&m_msgCur);
         ::DispatchMessageW(&m_msgCur);
     }

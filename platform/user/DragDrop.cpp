@@ -125,6 +125,8 @@ public:
             CurrentDisplay().BeginDrag(WideToUtf8(text));
         Follow(start);
         RunModalLoop(owner, MSGF_MOVE, [this] { return m_ended; }, [this](MSG& message) { return Take(message); });
+        if (!m_ended)
+            End(false); // the loop ended otherwise (the program's end): as Esc
         if (GetCapture() == owner)
             ReleaseCapture();
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));

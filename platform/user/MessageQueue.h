@@ -27,7 +27,8 @@ bool DisplayEventsDeferred();
 bool FollowWindowEvent(const DisplayEvent& event);
 // Waits for another program's text (a paste, a drop) kSelectionWaitLimitMs at most on the
 // display's clock: windows are painted meanwhile and follow the window manager's moves and
-// resizes, Esc gives up, and other input waits until the end (SelectionWait.cpp). Nothing when no
+// resizes, Esc and a request for the outermost loop give up, and other input waits until the end
+// (SelectionWait.cpp). Nothing when no
 // text came; the last error then says whether a limit refused it: ERROR_TIMEOUT for the wait,
 // ERROR_FILE_TOO_LARGE for kSelectionSizeLimit.
 std::optional<std::string> AwaitSelection(const SelectionRead& read);
@@ -55,6 +56,10 @@ private:
 };
 // The Alt key that is down was used (it closed a menu): its release is no press of Alt alone.
 void TakeAltPress();
+// Waits up to timeoutMs (-1: no limit) for the display's events, a posted message or a wait
+// source, and runs the callbacks of the ready sources (a request from outside, such as the end of
+// the program, arrives through them).
+void WaitForEvents(int timeoutMs);
 // The character typed with a key message queued by the display (empty when none is known).
 std::wstring TakeTypedText(const MSG& keyMessage);
 LPARAM RememberTypedText(LPARAM keyData, std::wstring text);

@@ -71,6 +71,11 @@ public:
     std::deque<Posted> posted;
     std::deque<std::shared_ptr<CrossThreadSend>> sent;
     std::deque<MSG> input;
+    // Messages for the outermost loop (PostOuterLoopMessage), in the order posted.
+    std::deque<MSG> forOuterLoop;
+    // How many messages the thread is handling (MessageHandlingScope): a loop that fetches while it
+    // is above 0 runs nested in a handler.
+    int handlingDepth = 0;
     bool quitPosted = false;
     int quitCode = 0;
     std::vector<Timer> timers;
@@ -120,7 +125,11 @@ void DeliverCrossThreadSends()
         }
         Window* window = FindWindowObject(send->window);
         ++queue.inCrossThreadSend;
-        LRESULT result = window ? SendToWindow(*window, send->message, send->wParam, send->lParam) : 0;
+        LRESULT result = 0;
+        if (window) {
+            MessageHandlingScope handling;
+            result = SendToWindow(*window, send->message, send->wParam, send->lParam);
+        }
         --queue.inCrossThreadSend;
         send->result.set_value(result);
     }
@@ -163,6 +172,11 @@ std::optional<MSG> Fetch(HWND filter, UINT min, UINT max, bool remove)
     Queue& queue = Queue::Instance();
     DeliverCrossThreadSends();
     TranslateDisplayEvents();
+    if (queue.handlingDepth == 0) {
+        std::lock_guard lock(queue.mutex);
+        if (auto message = TakeFrom(queue.forOuterLoop, filter, min, max, remove))
+            return message;
+    }
     {
         std::lock_guard lock(queue.mutex);
         auto it = std::ranges::find_if(queue.posted, [&](const Queue::Posted& p) { return MatchesFilter(p.message, filter, min, max); });
@@ -262,6 +276,8 @@ LRESULT SendToWindow(Window& window, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CallHooks(int type, int code, WPARAM wParam, LPARAM lParam)
 {
+    // A hook may open a loop (a menu bar's keyboard hook opens its menu) while the queue is read.
+    MessageHandlingScope handling;
     Queue& queue = Queue::Instance();
     for (auto it = queue.hooks.rbegin(); it != queue.hooks.rend(); ++it) {
         if (it->type == type && !it->removed) {
@@ -287,6 +303,7 @@ void ForgetTimersOf(HWND window)
     Queue& queue = Queue::Instance();
     std::lock_guard lock(queue.mutex);
     std::erase_if(queue.posted, [window](const Queue::Posted& p) { return p.message.hwnd == window; });
+    std::erase_if(queue.forOuterLoop, [window](const MSG& m) { return m.hwnd == window; });
     std::erase_if(queue.input, [window](const MSG& m) { return m.hwnd == window; });
 }
 
@@ -300,7 +317,8 @@ void RunModalLoop(HWND modalWindow, int filterCode, const std::function<bool()>&
 {
     const ModalBoxScope box(modalWindow, filterCode);
     MSG message;
-    while (!done()) {
+    // A message for the outermost loop ends this one as a cancel would, as WM_QUIT does.
+    while (!done() && !OuterLoopMessageWaiting()) {
         if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(message.wParam)); // the outer loop ends too
@@ -331,6 +349,15 @@ void RunModalLoop(HWND modalWindow, int filterCode, const std::function<bool()>&
         }
         WaitMessage();
     }
+}
+
+void WaitForEvents(int timeoutMs)
+{
+    Queue& queue = Queue::Instance();
+    CurrentDisplay().Wait(CombinedWaitFd(queue.WakeFd()), timeoutMs);
+    queue.ClearWake();
+    MessageHandlingScope handling;
+    DispatchReadyWaitSources();
 }
 
 } // namespace fln::user
@@ -425,6 +452,36 @@ BOOL PostMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
+MessageHandlingScope::MessageHandlingScope() { ++Queue::Instance().handlingDepth; }
+
+MessageHandlingScope::~MessageHandlingScope() { --Queue::Instance().handlingDepth; }
+
+BOOL PostOuterLoopMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (handle && !WindowTree::Instance().OwnerThread(handle))
+        return FALSE;
+    // Stamped when posted: it is posted on the user-interface thread, the one that may ask the display.
+    Queue& queue = Queue::Instance();
+    {
+        std::lock_guard lock(queue.mutex);
+        queue.forOuterLoop.push_back({ handle, message, wParam, lParam, Now(), CurrentDisplay().CursorPosition() });
+    }
+    queue.Wake();
+    return TRUE;
+}
+
+BOOL OuterLoopMessageWaiting()
+{
+    Queue& queue = Queue::Instance();
+    std::lock_guard lock(queue.mutex);
+    return !queue.forOuterLoop.empty();
+}
+
+BOOL InNestedMessageLoop()
+{
+    return Queue::Instance().handlingDepth > 1;
+}
+
 BOOL PostThreadMessageW(DWORD, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return PostMessageW(nullptr, message, wParam, lParam);
@@ -470,7 +527,7 @@ BOOL WaitMessage()
     Queue& queue = Queue::Instance();
     {
         std::lock_guard lock(queue.mutex);
-        if (!queue.posted.empty() || !queue.sent.empty() || queue.quitPosted)
+        if (!queue.posted.empty() || !queue.sent.empty() || queue.quitPosted || (queue.handlingDepth == 0 && !queue.forOuterLoop.empty()))
             return TRUE;
     }
     if (!queue.input.empty() || DisplayEventsDeferred() || NextWindowToPaint(nullptr))
@@ -478,9 +535,7 @@ BOOL WaitMessage()
     // A loop that waits inside a paint pass (a message box from a paint handler) shows what
     // has been drawn.
     FlushPresents();
-    CurrentDisplay().Wait(CombinedWaitFd(queue.WakeFd()), MillisecondsToNextTimer());
-    queue.ClearWake();
-    DispatchReadyWaitSources();
+    WaitForEvents(MillisecondsToNextTimer());
     return TRUE;
 }
 
@@ -527,6 +582,7 @@ LRESULT DispatchMessageW(const MSG* message)
         return 0;
     if (message->message == WM_TIMER && message->lParam) {
         auto procedure = reinterpret_cast<TIMERPROC>(message->lParam);
+        MessageHandlingScope handling;
         procedure(message->hwnd, WM_TIMER, message->wParam, GetTickCount());
         return 0;
     }
@@ -534,8 +590,12 @@ LRESULT DispatchMessageW(const MSG* message)
     if (!window)
         return 0;
     WNDPROC procedure = window->procedure;
-    LRESULT result = procedure ? procedure(message->hwnd, message->message, message->wParam, message->lParam)
-                               : DefWindowProcW(message->hwnd, message->message, message->wParam, message->lParam);
+    LRESULT result = 0;
+    {
+        MessageHandlingScope handling;
+        result = procedure ? procedure(message->hwnd, message->message, message->wParam, message->lParam)
+                           : DefWindowProcW(message->hwnd, message->message, message->wParam, message->lParam);
+    }
     if (message->message == WM_PAINT) {
         // A window procedure that did not paint must not be asked again and again.
         if ((window = FindWindowObject(message->hwnd)) && (!window->update.isEmpty() || window->internalPaint || window->frameUpdate)) {

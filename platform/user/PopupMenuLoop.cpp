@@ -532,7 +532,8 @@ UINT RunMenuLoop(HMENU menu, UINT flags, POINT at, HWND owner, const RECT* exclu
     OpenLevel(loop, menu, at, flags, exclude, index);
     HWND popup = loop.levels.front().window;
     SetCapture(popup);
-    RunModalLoop(popup, MSGF_MENU, [&] { return loop.ended || loop.levels.empty(); }, [&](MSG& message) {
+    // A menu whose owner went (its dialog closed meanwhile) has nobody to choose for.
+    RunModalLoop(popup, MSGF_MENU, [&] { return loop.ended || loop.levels.empty() || !IsWindow(owner); }, [&](MSG& message) {
         if (GetCapture() != popup && IsWindow(popup))
             SetCapture(popup);
         return HandleMenuMessage(loop, message);

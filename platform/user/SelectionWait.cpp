@@ -1,8 +1,8 @@
 // Waiting for another program's text: the clipboard or PRIMARY pasted, a drop. Its owner may be
 // slow, stall or trickle the text for ever, so the wait has one bound for the whole read, and
-// the user can end it sooner with Esc. Windows keep being drawn meanwhile, resized ones too; the
-// rest of the user's input waits for the end, so that nothing is typed or clicked into the
-// half-done paste.
+// the user can end it sooner with Esc, as the program's end does. Windows keep being drawn
+// meanwhile, resized ones too; the rest of the user's input waits for the end, so that nothing is
+// typed or clicked into the half-done paste.
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/user/MessageQueue.h"
@@ -44,14 +44,20 @@ std::optional<std::string> AwaitSelection(const SelectionRead& read)
             SetLastError(read.TooLarge() ? ERROR_FILE_TOO_LARGE : ERROR_SUCCESS);
             return read.Text();
         }
+        // A request for the outermost loop (the program's end) gives the wait up as Esc does.
+        if (OuterLoopMessageWaiting()) {
+            SetLastError(ERROR_SUCCESS);
+            return std::nullopt;
+        }
         const std::uint32_t waited = display.Now() - start;
         if (waited >= SelectionWaitLimitMs()) {
             SetLastError(ERROR_TIMEOUT);
             return std::nullopt;
         }
-        // Only the display's events matter here: posted messages and timers wait for the end.
-        display.Wait(-1, static_cast<int>(SelectionWaitLimitMs() - waited));
-        if (TakeEventsWhileWaiting()) {
+        // Posted messages and timers wait for the end; a request from outside arrives meanwhile
+        // through the wait sources.
+        WaitForEvents(static_cast<int>(SelectionWaitLimitMs() - waited));
+        if (TakeEventsWhileWaiting() || OuterLoopMessageWaiting()) {
             SetLastError(ERROR_SUCCESS); // the user gave it up and needs no telling why
             return std::nullopt;
         }

@@ -731,6 +731,30 @@ ModalLoopHook SetModalLoopHook(ModalLoopHook hook);
 void RunModalMessageLoop(HWND modalWindow, int filterCode, const std::function<bool()>& done,
     const std::function<bool(MSG&)>& preTranslate = nullptr);
 
+// ---- requests for the outermost loop: the end of the program asked from outside, a close. Handled
+// inside a nested loop (a menu's, a drag's, a modal box's, a wait's), such a request would destroy
+// the windows that loop and the code around it still use. The outermost loop is the one fetching
+// outside any message's handling; nested loops never get the message: like WM_QUIT, it ends each of
+// them as a cancel would (one that starts while it waits ends at once), and the outermost loop then
+// gets it as a posted message. User-interface thread only.
+BOOL PostOuterLoopMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// True while such a message waits: a loop of its own, nested in a handler, ends as by cancel.
+BOOL OuterLoopMessageWaiting();
+// True while the caller runs inside a loop nested in a message's handling (a message handled by a
+// menu's, a modal box's or a drag's loop, or by a loop of the program's own).
+BOOL InNestedMessageLoop();
+// Counts a message as handled for as long as it lives: DispatchMessage, timer procedures, hooks,
+// other threads' sends and wait sources' calls hold one, and so does a loop's own handling outside
+// DispatchMessage (an application's pre-translation of what it fetched), so that the loops these
+// run count as nested.
+class MessageHandlingScope {
+public:
+    MessageHandlingScope();
+    ~MessageHandlingScope();
+    MessageHandlingScope(const MessageHandlingScope&) = delete;
+    MessageHandlingScope& operator=(const MessageHandlingScope&) = delete;
+};
+
 // ---- clipboard
 constexpr UINT CF_TEXT = 1, CF_BITMAP = 2, CF_OEMTEXT = 7, CF_DIB = 8, CF_UNICODETEXT = 13, CF_LOCALE = 16;
 constexpr UINT GMEM_FIXED = 0x0, GMEM_MOVEABLE = 0x2, GMEM_ZEROINIT = 0x40, GMEM_SHARE = 0x2000,

@@ -209,4 +209,53 @@ TEST_F(MessageLoop, DestroyingAWindowDropsItsTimersAndMessages)
     EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
 }
 
+// A message for the outermost loop, posted while a menu's loop runs inside a handler, ends that loop
+// as a cancel would, and a loop started after it ends at once; a message the nested loop handled
+// ran inside it, and only the loop outside every handler gets the message.
+TEST_F(MessageLoop, AMessageForTheOutermostLoopEndsTheNestedLoopsFirst)
+{
+    HWND window = TopLevel(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    Pump();
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 101, L"&Item");
+    constexpr UINT kOpen = WM_APP, kInside = WM_APP + 1, kEnd = WM_APP + 2;
+    LRESULT chosen = -1, chosenAfter = -1;
+    bool inside = false, endNested = true;
+    int ends = 0, waits = 0;
+    MessageLog::Instance().answer = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        switch (message) {
+        case kOpen:
+            PostMessageW(window, kInside, 0, 0);
+            chosen = TrackPopupMenu(menu, TPM_RETURNCMD, 200, 200, 0, window, nullptr);
+            EXPECT_EQ(ends, 0) << "handled inside the handler";
+            chosenAfter = TrackPopupMenu(menu, TPM_RETURNCMD, 200, 200, 0, window, nullptr);
+            return 0;
+        case kInside:
+            inside = InNestedMessageLoop();
+            return 0;
+        case kEnd:
+            ++ends;
+            endNested = InNestedMessageLoop();
+            return 0;
+        }
+        return std::nullopt;
+    };
+    SetModalLoopHook([&](HWND) {
+        if (++waits == 1) {
+            EXPECT_TRUE(PostOuterLoopMessage(window, kEnd, 0, 0));
+        }
+    });
+    PostMessageW(window, kOpen, 0, 0);
+    Pump();
+    SetModalLoopHook({});
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(chosenAfter, 0);
+    EXPECT_EQ(waits, 1) << "the second menu waited";
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(endNested);
+    EXPECT_FALSE(OuterLoopMessageWaiting());
+    DestroyMenu(menu);
+}
+
 } // namespace
