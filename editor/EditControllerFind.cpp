@@ -6,6 +6,7 @@
 
 #include "editor/EditRegExp.h"
 #include "editor/EditReplaceAll.h"
+#include "platform/base/ChosenWait.h"
 #include "platform/base/MessageBox.h"
 #include "editor/EditResource.h"
 
@@ -16,14 +17,23 @@
 
 namespace {
 
-// Replace-all edits blocks of whole lines about this long, and reads a longer line in parts this long.
-constexpr int ReplaceAllBlock = 1 << 18;
-// It writes a longer line in parts about this long: each write also costs the editor work that
-// grows with the line (its colours, the caret's place), so the parts are fewer than the blocks.
-constexpr size_t ReplaceAllLinePart = 1 << 19;
+// Replace-all edits blocks of whole lines about this long, and reads a longer line in parts this long:
+// 256 K characters, or fewer where FORMULON_REPLACE_ALL_BLOCK chooses them, so that the tests show a
+// long line's parts with a line of a few small ones.
+int ReplaceAllBlock()
+{
+    static const int chars = static_cast<int>(ChosenLimit("FORMULON_REPLACE_ALL_BLOCK", 1 << 18).value_or(1 << 18));
+    return chars;
+}
+// It writes a longer line in parts twice as long: each write also costs the editor work that grows
+// with the line (its colours, the caret's place), so the parts are fewer than the blocks.
+size_t ReplaceAllLinePart()
+{
+    return 2 * static_cast<size_t>(ReplaceAllBlock());
+}
 
 // The text of the lines [first, last], the last up to lastColumn, length characters in all, read in
-// parts of about ReplaceAllBlock characters with keepGoing asked between them: false when it said no.
+// parts of about ReplaceAllBlock() characters with keepGoing asked between them: false when it said no.
 bool ReadInParts(SECEdit& edit, int first, int last, int lastColumn, size_t length, std::wstring& text,
                  const std::function<bool()>& keepGoing)
 {
@@ -34,7 +44,7 @@ bool ReadInParts(SECEdit& edit, int first, int last, int lastColumn, size_t leng
         for (int column = 0; column < end;) {
             if (!text.empty() && !keepGoing())
                 return false;
-            const int partEnd = std::min(end, column + ReplaceAllBlock);
+            const int partEnd = std::min(end, column + ReplaceAllBlock());
             CString part;
             if (!edit.GetText(part, line, column, line, partEnd))
                 return false;
@@ -303,7 +313,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
     });
     if (cancelled)
         matches.clear();
-    const std::vector<EditReplaceAllBlock> blocks = SplitReplaceAllBlocks(*buffer, matches, ReplaceAllBlock);
+    const std::vector<EditReplaceAllBlock> blocks = SplitReplaceAllBlocks(*buffer, matches, ReplaceAllBlock());
 
     Substitution substitution(state);
     int replacements = 0;
@@ -330,7 +340,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
             std::wstring_view piece;
             // A long line is read in parts too: at once, the model would copy it all wide.
             const int pieceLength = buffer->LineColToOffset(lastLine, lastColumn) - buffer->LineColToOffset(firstLine, 0);
-            if (pieceLength > ReplaceAllBlock) {
+            if (pieceLength > ReplaceAllBlock()) {
                 if (!ReadInParts(*m_pEdit, firstLine, lastLine, lastColumn, pieceLength, copy, keepGoing)) {
                     cancelled = true;
                     break;
@@ -350,7 +360,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
             }
             const EditReplaceAllText replaced = BuildReplaceAllText(piece, own,
                 [&](std::wstring_view matched) { return state.bRegExp ? substitution.For(CString(matched)) : state.strReplace; },
-                limit, keepGoing, ReplaceAllLinePart);
+                limit, keepGoing, ReplaceAllLinePart());
             if (replaced.cancelled || (busy.Started() && !keepGoing())) {
                 cancelled = true;
                 break;

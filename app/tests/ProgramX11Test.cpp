@@ -2008,16 +2008,18 @@ TEST_F(ProgramX11Signals, AWindowHeldByAStoppedServerEndsThroughTheLastResort)
     ASSERT_NO_FATAL_FAILURE(CheckTheRecoveryCopy(script));
 }
 
-// Replace All of "total" by "sum" inside a line of megabytes, started from the Replace dialog's
-// keys, is seen running (the program uses the processor) before the test acts: Esc ends it with the
-// line as it was, and the program answers again; a termination signal ends the program in its own
-// way, keeping the changed script.
+// Replace All of "total" by "sum" inside a long line, started from the Replace dialog's keys, is
+// seen running (the program uses the processor) before the test acts: Esc ends it with the line as
+// it was, and the program answers again; a termination signal ends the program in its own way,
+// keeping the changed script. The program reads and writes the line in parts of a size chosen
+// small, so that a line of 450 K characters is read in 14 parts and written in 6, as one of
+// megabytes is at the program's own sizes (the figures at that scale are the benches').
 class ProgramX11LongReplace : public ProgramX11Signals {
 protected:
     // The script loaded and changed, the Replace dialog filled in, the program at rest before its
     // Replace All. The long line lies below the first page, where no picture needs its colours, or
     // shown on the page's second line.
-    void PrepareReplaceAllOnALongLine(bool shown = false, int pieces = 150000)
+    void PrepareReplaceAllOnALongLine(bool shown = false, int pieces = 15000)
     {
         FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
         for (int line = 0; !shown && line < 100; ++line)
@@ -2028,7 +2030,10 @@ protected:
         const std::string path = m_settings.root() + "/long-line.vbs";
         std::ofstream(path) << m_script;
         ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(m_places));
-        ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
+        {
+            ScopedEnv parts("FORMULON_REPLACE_ALL_BLOCK", "32768");
+            ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
+        }
         ASSERT_TRUE(ClickAt(m_places.scriptTab));
         ASSERT_TRUE(ClickAt(m_places.editor));
         ASSERT_NO_FATAL_FAILURE(LoadContent(path));
