@@ -2023,30 +2023,33 @@ TEST_F(ProgramX11Signals, AWindowHeldByAStoppedServerEndsThroughTheLastResort)
     ASSERT_NO_FATAL_FAILURE(CheckTheRecoveryCopy(script));
 }
 
-// Replace All of "total" by "sum" inside a long line, started from the Replace dialog's keys, is
-// seen running (the program uses the processor) before the test acts: Esc ends it with the line as
-// it was, and the program answers again; a termination signal ends the program in its own way,
-// keeping the changed script. The program reads and writes the line in parts of a size chosen
-// small, so that a line of 450 K characters is read in 14 parts and written in 6, as one of
-// megabytes is at the program's own sizes (the figures at that scale are the benches').
+// Replace All of "total" by "sum" inside a line of megabytes, started from the Replace dialog's
+// keys, is seen running (the program uses the processor) before the test acts: Esc ends it with the
+// line as it was, and the program answers again; a termination signal ends the program in its own
+// way, keeping the changed script.
 class ProgramX11LongReplace : public ProgramX11Signals {
 protected:
     // The script loaded and changed, the Replace dialog filled in, the program at rest before its
-    // Replace All. The long line lies below the first page, where no picture needs its colours, or
-    // shown on the page's second line.
-    void PrepareReplaceAllOnALongLine(bool shown = false, int pieces = 15000)
+    // Replace All. The long line of 4.5 M characters lies below the first page, where no picture
+    // needs its colours, so that the run lasts well past the moment the test sees it; or a line of
+    // 450 K is shown on the page's second line, where each part written is coloured and painted: the
+    // program then reads and writes it in parts of a size chosen small, 14 and 6 of them, as it does
+    // a line of megabytes at its own sizes (the figures at that scale are the benches').
+    void PrepareReplaceAllOnALongLine(bool shown = false)
     {
         FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
         for (int line = 0; !shown && line < 100; ++line)
             m_script += "' line " + std::to_string(line) + "\r\n";
-        for (int piece = 0; piece < pieces; ++piece)
+        for (int piece = 0; piece < (shown ? 15000 : 150000); ++piece)
             m_longLine += "total = total + Len(\"text\") : ";
         m_script += m_longLine;
         const std::string path = m_settings.root() + "/long-line.vbs";
         std::ofstream(path) << m_script;
         ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(m_places));
         {
-            ScopedEnv parts("FORMULON_REPLACE_ALL_BLOCK", "32768");
+            std::optional<ScopedEnv> parts;
+            if (shown)
+                parts.emplace("FORMULON_REPLACE_ALL_BLOCK", "32768");
             ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
         }
         ASSERT_TRUE(ClickAt(m_places.scriptTab));
