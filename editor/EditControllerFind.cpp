@@ -6,11 +6,13 @@
 
 #include "editor/EditRegExp.h"
 #include "editor/EditReplaceAll.h"
+#include "platform/base/ChosenWait.h"
 #include "platform/base/MessageBox.h"
 #include "editor/EditResource.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -19,15 +21,18 @@
 
 namespace {
 
-// Replace-all edits blocks of whole lines about this long, and reads a longer line in parts this long.
-constexpr int ReplaceAllBlock = 1 << 18;
-// It writes a longer line in parts about this long: each write also costs the editor work that
-// grows with the line (its colours, the caret's place), so the parts are fewer than the blocks.
-constexpr size_t ReplaceAllLinePart = 1 << 19;
+// Replace-all edits blocks of whole lines about this long, and reads a longer line in parts this long:
+// 256 K characters, or fewer where FORMULON_REPLACE_ALL_BLOCK chooses them as a replace-all starts, so
+// that the tests show a long line's parts with a line of a few small ones.
+int ReplaceAllBlock()
+{
+    constexpr std::uint32_t chars = 1 << 18;
+    return static_cast<int>(ChosenLimit("FORMULON_REPLACE_ALL_BLOCK", chars).value_or(chars));
+}
 
 // The text of the lines [first, last], the last up to lastColumn, length characters in all, read in
-// parts of about ReplaceAllBlock characters with keepGoing asked between them: false when it said no.
-bool ReadInParts(SECEdit& edit, int first, int last, int lastColumn, size_t length, std::wstring& text,
+// parts of partLength characters with keepGoing asked between them: false when it said no.
+bool ReadInParts(SECEdit& edit, int first, int last, int lastColumn, size_t length, int partLength, std::wstring& text,
                  const std::function<bool()>& keepGoing)
 {
     text.clear();
@@ -37,7 +42,7 @@ bool ReadInParts(SECEdit& edit, int first, int last, int lastColumn, size_t leng
         for (int column = 0; column < end;) {
             if (!text.empty() && !keepGoing())
                 return false;
-            const int partEnd = std::min(end, column + ReplaceAllBlock);
+            const int partEnd = std::min(end, column + partLength);
             CString part;
             if (!edit.GetText(part, line, column, line, partEnd))
                 return false;
@@ -333,7 +338,11 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
     }, request.regularExpression ? &groups : nullptr);
     if (cancelled)
         matches.clear();
-    const std::vector<EditReplaceAllBlock> blocks = SplitReplaceAllBlocks(*buffer, matches, ReplaceAllBlock);
+    const int blockChars = ReplaceAllBlock();
+    // A longer line is written in parts twice as long: each write also costs the editor work that
+    // grows with the line (its colours, the caret's place), so the parts are fewer than the blocks.
+    const size_t linePart = 2 * static_cast<size_t>(blockChars);
+    const std::vector<EditReplaceAllBlock> blocks = SplitReplaceAllBlocks(*buffer, matches, blockChars);
 
     int replacements = 0;
     bool lineTooLong = false;
@@ -360,8 +369,8 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
             std::wstring_view piece;
             // A long line is read in parts too: at once, the model would copy it all wide.
             const int pieceLength = buffer->LineColToOffset(lastLine, lastColumn) - buffer->LineColToOffset(firstLine, 0);
-            if (pieceLength > ReplaceAllBlock) {
-                if (!ReadInParts(*m_pEdit, firstLine, lastLine, lastColumn, pieceLength, copy, keepGoing)) {
+            if (pieceLength > blockChars) {
+                if (!ReadInParts(*m_pEdit, firstLine, lastLine, lastColumn, pieceLength, blockChars, copy, keepGoing)) {
                     cancelled = true;
                     break;
                 }
@@ -384,7 +393,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
                     const size_t found = block.first + match;
                     return substitution.For(text, block.start, matches[found], groups.Of(found));
                 },
-                limit, keepGoing, ReplaceAllLinePart);
+                limit, keepGoing, linePart);
             if (replaced.cancelled || (busy.Started() && !keepGoing())) {
                 cancelled = true;
                 break;

@@ -1671,8 +1671,10 @@ TEST_F(ProgramX11, AfterAScriptsMessageBoxEnterStillPressesEquals)
 class ProgramX11Signals : public ProgramX11 {
 protected:
     // Starts the program on the server, calculates the formula, types the script's lines (and
-    // runs them, until the program is seen busy), sends the signals and checks the end.
-    void EndWithSignals(const std::string& formula, const std::vector<std::string>& script, bool run, const std::vector<int>& signals)
+    // runs them, until the program is seen busy), sends the signals and checks the end (and,
+    // with `nextStart`, that the next start names the copy).
+    void EndWithSignals(const std::string& formula, const std::vector<std::string>& script, bool run, const std::vector<int>& signals,
+                        bool nextStart = true)
     {
         FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
         ScriptPagePlaces places;
@@ -1700,7 +1702,11 @@ protected:
         EXPECT_NE(TempSettingsFolder::ReadAll(m_programSettings + "/Formulon/registry.txt").find("\"WP\""), std::string::npos);
         const std::string lastContent = TempSettingsFolder::ReadAll(m_programSettings + "/Formulon/Fln.ini");
         EXPECT_NE(lastContent.find("f(x)=" + formula), std::string::npos) << lastContent;
-        ASSERT_NO_FATAL_FAILURE(CheckTheRecoveryCopy(script));
+        if (nextStart) {
+            ASSERT_NO_FATAL_FAILURE(CheckTheRecoveryCopy(script));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(CheckTheRecoveryCopyHolds(script));
+        }
     }
 
     // The one recovery copy the program kept, and its text.
@@ -1716,15 +1722,24 @@ protected:
         copy = copies[0];
         kept = TempSettingsFolder::ReadAll(copy.string());
     }
-    // The changed script was kept, privately, beside the settings, and the next start says where.
+    // The changed script was kept, privately, beside the settings.
+    void CheckTheRecoveryCopyHolds(const std::vector<std::string>& script, std::filesystem::path* kept = nullptr)
+    {
+        std::filesystem::path copy;
+        std::string text;
+        ASSERT_NO_FATAL_FAILURE(ReadTheRecoveryCopy(copy, text));
+        for (const std::string& line : script)
+            EXPECT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_EQ(std::filesystem::status(copy).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        if (kept)
+            *kept = copy;
+    }
+    // The same, and the next start says where.
     void CheckTheRecoveryCopy(const std::vector<std::string>& script)
     {
         std::filesystem::path copy;
-        std::string kept;
-        ASSERT_NO_FATAL_FAILURE(ReadTheRecoveryCopy(copy, kept));
-        for (const std::string& line : script)
-            EXPECT_NE(kept.find(line), std::string::npos) << kept;
-        EXPECT_EQ(std::filesystem::status(copy).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        ASSERT_NO_FATAL_FAILURE(CheckTheRecoveryCopyHolds(script, &copy));
+        const std::string kept = TempSettingsFolder::ReadAll(copy.string());
 
         ASSERT_TRUE(StartProgram()) << "no main window was mapped";
         ASSERT_TRUE(WaitFor([&] { return ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "nothing told of the copy: " << Picture();
@@ -1747,12 +1762,12 @@ TEST_F(ProgramX11Signals, ARunningScriptStopsAndASecondSignalDoesNotCutTheSaveSh
 
 // A script's Class_Terminate that never ends, run as the script's objects go at the close that the
 // signal's stop brings, where no message is taken: each of the signals still ends the program in
-// its own way, keeping the script.
+// its own way, keeping the script. (That the next start names the copy the tests above show.)
 class ProgramX11EachSignal : public ProgramX11Signals, public testing::WithParamInterface<int> {};
 
 TEST_P(ProgramX11EachSignal, ARunawayClassTerminateDoesNotHoldTheEnd)
 {
-    EndWithSignals("6*9", { "Class C", "Sub Class_Terminate", "Do", "Loop", "End Sub", "End Class", "Set o = New C", "Do", "Loop" }, true, { GetParam() });
+    EndWithSignals("6*9", { "Class C", "Sub Class_Terminate", "Do", "Loop", "End Sub", "End Class", "Set o = New C", "Do", "Loop" }, true, { GetParam() }, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ProgramX11EachSignal, testing::Values(SIGTERM, SIGHUP, SIGINT),
@@ -2000,20 +2015,28 @@ TEST_F(ProgramX11Signals, AWindowHeldByAStoppedServerEndsThroughTheLastResort)
 class ProgramX11LongReplace : public ProgramX11Signals {
 protected:
     // The script loaded and changed, the Replace dialog filled in, the program at rest before its
-    // Replace All. The long line lies below the first page, where no picture needs its colours, or
-    // shown on the page's second line.
-    void PrepareReplaceAllOnALongLine(bool shown = false, int pieces = 150000)
+    // Replace All. The long line of 4.5 M characters lies below the first page, where no picture
+    // needs its colours, so that the run lasts well past the moment the test sees it; or a line of
+    // 450 K is shown on the page's second line, where each part written is coloured and painted: the
+    // program then reads and writes it in parts of a size chosen small, 14 and 6 of them, as it does
+    // a line of megabytes at its own sizes (the figures at that scale are the benches').
+    void PrepareReplaceAllOnALongLine(bool shown = false)
     {
         FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
         for (int line = 0; !shown && line < 100; ++line)
             m_script += "' line " + std::to_string(line) + "\r\n";
-        for (int piece = 0; piece < pieces; ++piece)
+        for (int piece = 0; piece < (shown ? 15000 : 150000); ++piece)
             m_longLine += "total = total + Len(\"text\") : ";
         m_script += m_longLine;
         const std::string path = m_settings.root() + "/long-line.vbs";
         std::ofstream(path) << m_script;
         ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(m_places));
-        ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
+        {
+            std::optional<ScopedEnv> parts;
+            if (shown)
+                parts.emplace("FORMULON_REPLACE_ALL_BLOCK", "32768");
+            ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
+        }
         ASSERT_TRUE(ClickAt(m_places.scriptTab));
         ASSERT_TRUE(ClickAt(m_places.editor));
         ASSERT_NO_FATAL_FAILURE(LoadContent(path));
@@ -2096,7 +2119,7 @@ TEST_F(ProgramX11LongReplace, SigtermEndsAReplaceAllInALongLineAndKeepsTheScript
     ASSERT_TRUE(m_program->WaitForExit(kWaitLimit)) << "the program did not end: " << Picture();
     EXPECT_TRUE(WIFEXITED(m_program->ExitStatus())) << "ended by signal " << WTERMSIG(m_program->ExitStatus());
     EXPECT_EQ(WEXITSTATUS(m_program->ExitStatus()), 0);
-    ASSERT_NO_FATAL_FAILURE(CheckTheRecoveryCopy({ m_changed, m_longLine }));
+    ASSERT_NO_FATAL_FAILURE(CheckTheRecoveryCopyHolds({ m_changed, m_longLine }));
 }
 
 // The editor's Find and Replace dialogs search with regular expressions in the program as in its

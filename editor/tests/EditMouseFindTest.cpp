@@ -5,6 +5,7 @@
 
 #include "editor/EditReplaceAll.h"
 
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -411,11 +412,17 @@ TEST_F(EditFind, ReplaceAllEndsAtAnEscPressedWhileItWrites)
 
 // A line longer than a piece of work is written in parts, the windows painted between them; the
 // text and the caret come out as one edit would give them, in one undo step, whether the
-// replacements shorten the line or break it into lines, and with lines around it.
+// replacements shorten the line or break it into lines, and with lines around it. The pieces of
+// work are chosen small (4 K characters, a line's parts 8 K), so that a line of 60 K is written in
+// as many parts as one of megabytes is at the program's own sizes.
 TEST_F(EditFind, ReplaceAllWritesALongLineInPartsWithPaintsBetween)
 {
+    struct SmallPieces {
+        SmallPieces() { ::setenv("FORMULON_REPLACE_ALL_BLOCK", "4096", 1); }
+        ~SmallPieces() { ::unsetenv("FORMULON_REPLACE_ALL_BLOCK"); }
+    } smallPieces;
     std::wstring line;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 2000; ++i)
         line += L"total = total + Len(\"text\") : ";
     struct Case {
         std::wstring text;

@@ -1,18 +1,24 @@
 #include "platform/display/X11SelectionSender.h"
 
+#include "platform/base/ChosenWait.h"
+
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
 // Room for the ChangeProperty request's own fields (with the longer length of a big request).
 constexpr long kRequestHeaderBytes = 32;
 
+// What the server takes in one request, or less where FORMULON_SELECTION_CHUNK_BYTES chooses it, so
+// that the tests show the chunks with a text of a few hundred K.
 std::size_t LargestPropertyWrite(XDisplay* x)
 {
     long units = XExtendedMaxRequestSize(x);
     if (units <= 0)
         units = XMaxRequestSize(x);
-    return static_cast<std::size_t>(std::max(units * 4 - kRequestHeaderBytes, 4096L));
+    const auto largest = static_cast<std::uint32_t>(std::min(std::max(units * 4 - kRequestHeaderBytes, 4096L), long(UINT32_MAX)));
+    return ChosenLimit("FORMULON_SELECTION_CHUNK_BYTES", largest).value_or(largest);
 }
 
 } // namespace

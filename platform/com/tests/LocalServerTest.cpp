@@ -668,8 +668,9 @@ TEST_F(LocalServerTest, RefusedCallsNameTheirCause)
     std::string object, error;
     ASSERT_TRUE(client.Create(&object, &error)) << error;
     const std::string huge(kMaxBusTextBytes + 1, 'x');
-    // Each as long as a text may be, and together more than a call may carry.
-    const std::vector<std::string> longest(kMaxBusCallBytes / kMaxBusTextBytes + 1, std::string(kMaxBusTextBytes, 'x'));
+    // Each no longer than a text may be, and together just more than a call may carry.
+    std::vector<std::string> longest(kMaxBusCallBytes / kMaxBusTextBytes, std::string(kMaxBusTextBytes, 'x'));
+    longest.push_back("x");
     const std::vector<std::string> names(5'000, "Add");
     const char* kInvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
     const char* kLimitsExceeded = "org.freedesktop.DBus.Error.LimitsExceeded";

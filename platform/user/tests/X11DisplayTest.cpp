@@ -325,12 +325,18 @@ bool NextEventOf(XDisplay* x, XEvent& event, Matches matches)
 }
 
 // The selections between the program and another client of its server (`reader`, with a
-// window of its own).
+// window of its own). The program writes a text longer than 64 K in chunks (it would otherwise
+// chunk only beyond what the server takes in one request, 16 MiB under Xvfb), so that a text of a
+// few hundred K shows what one of megabytes does.
 class X11Selection : public RealServerTest {
 protected:
+    static constexpr std::size_t kChunkBytes = 64 * 1024;
+
     void SetUp() override
     {
+        setenv("FORMULON_SELECTION_CHUNK_BYTES", std::to_string(kChunkBytes).c_str(), 1);
         RealServerTest::SetUp();
+        unsetenv("FORMULON_SELECTION_CHUNK_BYTES"); // read as the display was made
         if (IsSkipped() || HasFatalFailure())
             return;
         window = XCreateSimpleWindow(reader, DefaultRootWindow(reader), 0, 0, 1, 1, 0, 0, 0);
@@ -431,7 +437,7 @@ TEST_F(X11Selection, PrimaryGoesBothWays)
 // and gives no text, not a part, when the owner stops sending.
 TEST_F(X11Selection, LargeOneIsReadInChunks)
 {
-    // 17 MB of numbered blocks; the chunks split the two-byte characters.
+    // 600 K of numbered blocks, in ten chunks that split the two-byte characters.
     std::string block;
     std::wstring wideBlock;
     for (int line = 0; line < 10'000; ++line) {
@@ -441,14 +447,14 @@ TEST_F(X11Selection, LargeOneIsReadInChunks)
     }
     std::string offered;
     std::wstring expected;
-    for (int index = 0; offered.size() < 17'000'000; ++index) {
+    for (int index = 0; offered.size() < 600'000; ++index) {
         const std::string number = "#" + std::to_string(index) + "\n";
         offered += number + block;
         expected += std::wstring(number.begin(), number.end()) + wideBlock;
     }
     std::thread answering = OwnPrimaryAndAnswer([&](const XSelectionRequestEvent& request) {
         AnnounceChunks(request, static_cast<long>(offered.size()));
-        SendChunks(request, offered, 255 * 1024 + 1);
+        SendChunks(request, offered, kChunkBytes + 1);
     });
     const std::wstring pasted = GetPrimarySelectionText();
     answering.join();
@@ -540,16 +546,16 @@ std::string ReadWholeFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-// Selections beyond what the server takes in one request (16 MiB under Xvfb) reach other
-// programs in chunks: a text read from xclip, offered again on CLIPBOARD with another text on
-// PRIMARY, comes back whole to two xclips asking at once, while the program's loop runs on.
+// Selections beyond what the program writes in one property reach other programs in chunks: a
+// text read from xclip, offered again on CLIPBOARD with another text on PRIMARY, comes back whole
+// to two xclips asking at once, while the program's loop runs on.
 TEST_F(X11Selection, LargeOnesReachOtherProgramsInChunks)
 {
     FLN_REQUIRE_PROGRAMS("xclip");
     const std::string xclip = FindProgram("xclip");
     const TempDir scratch;
     const std::string folder = scratch.Path() + "/";
-    const std::string clipboard = NumberedText(17'000'000, "c"), primary = NumberedText(17'500'000, "p");
+    const std::string clipboard = NumberedText(10 * kChunkBytes, "c"), primary = NumberedText(11 * kChunkBytes, "p");
     std::ofstream(folder + "clipboard-in", std::ios::binary) << clipboard;
     const std::string display = "DISPLAY=" + server->Name() + " ";
     ASSERT_EQ(RunCommand(display + xclip + " -i -selection clipboard " + folder + "clipboard-in >/dev/null 2>&1").status, 0);
@@ -580,7 +586,7 @@ TEST_F(X11Selection, LargeOnesReachOtherProgramsInChunks)
 // lets go of the requestor's window once done, and one whose requestor vanished holds nothing up.
 TEST_F(X11Selection, AChunkedTransferKeepsItsTextAndOutlivesItsRequestor)
 {
-    const std::string first = NumberedText(17'000'000, "a");
+    const std::string first = NumberedText(10 * kChunkBytes, "a");
     Atom property = XInternAtom(reader, "EDIT_TEST_TRANSFER", False), incr = XInternAtom(reader, "INCR", False);
     XSelectInput(reader, window, PropertyChangeMask);
     CurrentDisplay().SetPrimarySelectionText(first);
@@ -670,7 +676,7 @@ TEST_F(X11Selection, ARequestNamingOneOfTheProgramsWindowsLeavesItsEventsAlone)
     XWindowAttributes before {};
     ASSERT_TRUE(XGetWindowAttributes(reader, own, &before));
     const Atom property = XInternAtom(reader, "EDIT_TEST_TRANSFER", False), clipboard = XInternAtom(reader, "CLIPBOARD", False);
-    for (const std::string& text : { std::string("small"), NumberedText(17'000'000, "o") }) {
+    for (const std::string& text : { std::string("small"), NumberedText(2 * kChunkBytes, "o") }) {
         SCOPED_TRACE(text.size());
         CurrentDisplay().SetClipboardText(text);
         XConvertSelection(reader, clipboard, utf8, property, own, CurrentTime);
