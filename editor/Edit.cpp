@@ -312,8 +312,18 @@ void SECEdit::RevertGroup()
     std::unique_ptr<SECEditCompositeCommand> group(std::exchange(m_pGroup, nullptr));
     if (!group)
         return;
-    group->Unexecute();
+    UnexecuteStep(*group);
     UpdateModified();
+}
+
+BOOL SECEdit::RunStep(CMvcCommand& command, bool redo)
+{
+    if (!m_pace || EditStepTextLength(command) < PacedStepLength)
+        return redo ? command.Execute() : command.Unexecute();
+    if (auto* group = dynamic_cast<SECEditCompositeCommand*>(&command))
+        return group->Run(redo, m_pace);
+    m_pace();
+    return redo ? command.Execute() : command.Unexecute();
 }
 
 void SECEdit::AppendToLastStep(CMvcCommand* command, BOOL newFirst)

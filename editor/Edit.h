@@ -14,6 +14,7 @@
 #include <array>
 #include <bitset>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -156,6 +157,21 @@ public:
     virtual void GroupEdits(BOOL open);
     // Ends the open group with its edits taken back: the text as before it, and no step to undo.
     void RevertGroup();
+    // While one lives, Undo, Redo and RevertGroup take a step of this many characters or more a
+    // member at a time, calling pace before each: a long line's replace-all, taken back, leaves
+    // the windows painted meanwhile and the busy cursor on from the start.
+    static constexpr long long PacedStepLength = 1 << 16;
+    class PacedSteps {
+    public:
+        PacedSteps(SECEdit& edit, std::function<void()> pace) : m_edit(edit), m_was(std::exchange(edit.m_pace, std::move(pace))) {}
+        ~PacedSteps() { m_edit.m_pace = std::move(m_was); }
+        PacedSteps(const PacedSteps&) = delete;
+        PacedSteps& operator=(const PacedSteps&) = delete;
+
+    private:
+        SECEdit& m_edit;
+        std::function<void()> m_was;
+    };
     virtual void AppendToLastStep(divuzura::foundation::CMvcCommand* command, BOOL newFirst);
     // Folds the newest undo step, an insertion right behind `previous`, into `previous`, which
     // becomes the newest step again; FALSE (nothing changed) when it is no such insertion.
@@ -248,7 +264,12 @@ public:
     const SECEditMLCommentArray& GetCommentSpans() const { return m_comments; }
     ISECEditBuffer* GetBuffer() const { return m_pBuffer.get(); }
 
+protected:
+    BOOL UnexecuteStep(divuzura::foundation::CMvcCommand& command) override { return RunStep(command, false); }
+    BOOL ExecuteStep(divuzura::foundation::CMvcCommand& command) override { return RunStep(command, true); }
+
 private:
+    BOOL RunStep(divuzura::foundation::CMvcCommand& command, bool redo);
     // The flag set or cleared with no notification; false when nothing was to change.
     bool SetLineFlagQuietly(int line, int bit, BOOL on);
     SECEditController* m_pDragSource = nullptr;
@@ -318,6 +339,7 @@ private:
     bool ReadOnlyOnDisk(const CString& path) const;
 
     divuzura::foundation::CMvcCommand* m_pExecuting = nullptr;
+    std::function<void()> m_pace; // see PacedSteps
     ScriptEncoding m_encoding = ScriptEncoding::Utf16Le;
     bool m_bMark = true; // the file began with its encoding's mark (EF BB BF, FF FE, FE FF), which saving puts back
     std::string m_oddLastByte; // the byte after the last whole unit of a UTF-16 file of odd length

@@ -33,17 +33,28 @@ void EditBusyRun::Finish()
 
 bool EditBusyRun::KeepGoing()
 {
+    Handle(true);
+    return !m_ended;
+}
+
+void EditBusyRun::Paint()
+{
+    Handle(false);
+}
+
+void EditBusyRun::Handle(bool mayEnd)
+{
     if (!m_waitCursor)
         m_waitCursor.emplace();
     // A termination signal arrives through the wait sources, and the program posts its end.
     DispatchReadyWaitSources();
     MSG message;
-    while (!m_ended && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (!(mayEnd && m_ended) && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         const UINT code = message.message;
         if (IsRequest(code)) {
             m_later.push_back(message);
-            m_ended = true;
-        } else if (code == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+            m_ended = m_ended || mayEnd;
+        } else if (mayEnd && code == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
             m_ended = true;
         } else if (!IsInput(code)) {
             ::TranslateMessage(&message);
@@ -52,5 +63,4 @@ bool EditBusyRun::KeepGoing()
         // Other input is dropped: it would act on the text in the middle of its change.
     }
     m_waitCursor->Restore();
-    return !m_ended;
 }

@@ -386,6 +386,8 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
         // An Esc pressed while the last block was written still counts.
         cancelled = cancelled || (busy.Started() && !keepGoing());
         if (cancelled && grouped) {
+            // Taken back with the windows painted between its parts, not to be given up.
+            SECEdit::PacedSteps paced(*m_pEdit, [&busy] { busy.Paint(); });
             m_pEdit->RevertGroup();
             replacements = 0;
         } else if (grouped) {
