@@ -100,6 +100,7 @@ BOOL SECEdit::ResetContent()
     NoteTextChange({}, true);
     CreateFontInfoFromConfig();
     m_lineColors = decltype(m_lineColors)(1);
+    m_partColored.clear();
     m_nFirstStaleLine = 0;
     m_comments.RemoveAll();
     SECEditMsg message(SECEDIT_INIT_CONTROLLER);
@@ -871,6 +872,7 @@ void SECEdit::ApplyCommand(SECEditCommand& command)
     const int lines = range.m_end.m_nLine - startLine;
     if (m_colorResume.line >= 0 && (lines != 0 || m_colorResume.line != startLine))
         AbandonColorResume();
+    KeepPartColored(startLine, range.m_start.m_nCol, lines);
     if (command.IsTextPresent()) {
         m_lineColors.insert(m_lineColors.begin() + std::min<size_t>(startLine + 1, m_lineColors.size()), lines, SECEditLineColor());
         InsertItemDataRows(startLine, lines, m_bLineStart);

@@ -1,5 +1,6 @@
 // Long work on one long line keeps the windows painted: a replace-all taken back at Esc, its undo
-// and its redo go a part at a time, with the busy cursor on from the start and paints between the parts.
+// and its redo go a part at a time, with the busy cursor on from the start and paints between the
+// parts; the line is coloured only as far as it is shown, a part a paint.
 
 #include "EditViewFixture.h"
 
@@ -57,11 +58,11 @@ struct PaintsAtChanges : IObserver {
     std::vector<bool> busy;
 };
 
-// One line of 600,000 characters: two parts of a replace-all's writing.
-std::wstring LongLine()
+// One line of 30 characters a piece: of 20,000 pieces, two parts of a replace-all's writing.
+std::wstring LongLine(int pieces = 20000)
 {
     std::wstring line;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < pieces; ++i)
         line += L"total = total + Len(\"text\") : ";
     return line;
 }
@@ -129,6 +130,71 @@ TEST_F(EditLongLine, UndoAndRedoOfALongLinesReplaceAllPaintBetweenItsParts)
         EXPECT_TRUE(paints.PaintedBeforeAndBetweenBusyParts()) << undo;
         EXPECT_NE(::GetCursor(), ::LoadCursorW(nullptr, IDC_WAIT)) << "the busy cursor stayed";
     }
+}
+
+// The colour runs of a fresh model's line, coloured whole.
+std::vector<std::pair<int, int>> FreshRuns(SECEditLangConfig& language, const std::wstring& text, int line)
+{
+    SECEdit fresh;
+    fresh.AttachLangConfig(&language);
+    {
+        SECEdit::InsertionKeptWhole asLoaded(fresh);
+        fresh.SetText(text.c_str());
+    }
+    std::vector<std::pair<int, int>> runs;
+    for (const SECEditTextColor& run : *fresh.GetLineColor(line))
+        runs.emplace_back(run.m_nLength, run.m_nColorGroup);
+    fresh.AttachLangConfig(nullptr);
+    return runs;
+}
+
+// A long line, loaded, is coloured only as far as the page shows it: neither the first paint nor a
+// key typed on the next line colours (or reads) the rest. Shown at its end after a key typed in the
+// part coloured, it is coloured on a part a paint, the page painted plain first and in the line's
+// colours once they are worked out, which are those of the line coloured whole.
+TEST_F(EditLongLine, ALongLineIsColouredAsFarAsItIsShownAPartAPaint)
+{
+    const std::wstring line = LongLine(30000); // four parts
+    // Strings in a colour of their own.
+    SECEditColorGroup* strings = m_language->GetColorGroup(6);
+    ASSERT_NE(strings, nullptr);
+    strings->m_foreground = RGB(200, 0, 0);
+    strings->m_bForeAutomatic = FALSE;
+    {
+        SECEdit::InsertionKeptWhole asLoaded(m_edit);
+        m_edit.SetText((line + L"\r\nx").c_str());
+        m_edit.ResetUndo();
+    }
+    m_edit.furthestRead = 0;
+    Pump();
+    Press(VK_END, Ctrl);
+    Type(L"a");
+    EXPECT_LT(m_edit.furthestRead, SECEdit::ColorPart) << "the line was read further than the page shows it";
+    Place(0, 10);
+    Type(L"z");
+
+    headless->InjectKey(VK_END, true);
+    headless->InjectKey(VK_END, false);
+    const int y = m_view->GetLineHeight() / 2;
+    CRect client;
+    m_view->GetClientRect(&client);
+    std::vector<std::vector<COLORREF>> pictures;
+    MSG message;
+    for (int guard = 0; guard < 10000 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++guard) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+        if (message.message == WM_PAINT)
+            pictures.push_back(pixel_checks::PixelsOf(CClientDC(m_view), CRect(0, y, client.right, y + 1)));
+    }
+    ASSERT_EQ(Caret(), SECEditLineCol(0, static_cast<int>(line.size()) + 1));
+    ASSERT_GE(pictures.size(), 3u) << "not coloured a part a paint";
+    EXPECT_NE(pictures.front(), pictures.back()) << "the first paint waited for the line's colours";
+    std::wstring text = line;
+    text.insert(10, L"z");
+    std::vector<std::pair<int, int>> runs;
+    for (const SECEditTextColor& run : *m_edit.GetLineColor(0))
+        runs.emplace_back(run.m_nLength, run.m_nColorGroup);
+    EXPECT_TRUE(runs == FreshRuns(*m_language, text, 0)) << "not the colours of the line coloured whole";
 }
 
 } // namespace

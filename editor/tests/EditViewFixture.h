@@ -34,6 +34,7 @@ enum Modifiers : unsigned { NoMods = 0, Ctrl = 1, Shift = 2, Alt = 4 };
 class ReadNotingEdit : public SECEdit {
 public:
     int longestRead = 0;
+    int furthestRead = 0; // the last column read of a line
     BOOL GetText(CString& text, int startLine, int startCol, int endLine, int endCol) override
     {
         Note(startLine, startCol, endLine, endCol);
@@ -48,8 +49,10 @@ public:
 private:
     void Note(int startLine, int startCol, int endLine, int endCol)
     {
-        if (startLine == endLine)
+        if (startLine == endLine) {
             longestRead = std::max(longestRead, endCol - startCol);
+            furthestRead = std::max(furthestRead, endCol);
+        }
     }
 };
 
