@@ -10,7 +10,11 @@
 // (target: 400,000 lines within a second each), and Replace All in one 20 MB line: the whole run
 // and the longest time the program's loop went unpumped meanwhile, which is how long a covered area
 // waits for its paint and Esc for its answer (longest_unpumped_ms, and in processor time
-// longest_unpumped_cpu_ms; target 100 ms; first_pump_cpu_ms is the search before the first pump).
+// longest_unpumped_cpu_ms; target 100 ms; first_pump_cpu_ms is the search before the first pump), and
+// the same for its taking back at an Esc pressed half way and for its undo and redo. The 20 MB line
+// with a line end after it loaded, then Ctrl+End and a key typed after it, each to the loop's rest:
+// the longest message the loop handled meanwhile (load_longest_step_ms, key_longest_step_ms; target
+// 100 ms) and the resident memory then.
 // Keys typed 300 ms apart at the end of a 20 MB script, as the program's loop takes them with its
 // idle work (the recovery snapshot) and timers: the slowest key (slowest_key_ms; target 20 ms) and
 // the CPU per key (cpu_per_key_ms; target at most twice that of a 2 MB script, also measured), the
@@ -30,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sys/eventfd.h>
@@ -381,13 +386,15 @@ public:
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
         return { std::chrono::steady_clock::now(), cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6 };
     }
-    // The longest time between two pumps, or from the start to the first or from the last to end,
-    // on the clock and in processor time.
-    std::pair<double, double> LongestGapMs(Time end) const
+    // The longest time between two pumps, or from the start (or since) to the first or from the
+    // last to end, on the clock and in processor time.
+    std::pair<double, double> LongestGapMs(Time end, std::optional<Time> since = {}) const
     {
         double wall = 0, cpu = 0;
-        Time previous = m_start;
+        Time previous = since.value_or(m_start);
         auto note = [&](const Time& time) {
+            if (time.wall < previous.wall)
+                return;
             wall = std::max(wall, std::chrono::duration<double, std::milli>(time.wall - previous.wall).count());
             cpu = std::max(cpu, time.cpuMs - previous.cpuMs);
             previous = time;
@@ -446,6 +453,205 @@ void ReplaceAllInALongLine(benchmark::State& state)
     program.Load(SmallScript());
 }
 BENCHMARK(ReplaceAllInALongLine)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// Calls onChange at each change of the text, for as long as it is attached to the model.
+struct OnEachChange : IObserver {
+    explicit OnEachChange(std::function<void()> onChange) : onChange(std::move(onChange)) {}
+    bool QueryGuid(GUID_REF, void** object) override { *object = nullptr; return false; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    void OnUpdate(ISubject*, IMessage* message) override
+    {
+        if (message && message->GetTypeID() == SECEDIT_COMMAND)
+            onChange();
+    }
+    std::function<void()> onChange;
+};
+
+// The same Replace All with Esc pressed once half the line is written: the time from the Esc to the
+// line painted as it was, and the longest the loop went unpumped meanwhile (target 100 ms).
+void EscDuringAReplaceAllInALongLine(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    if (!program.started || program.scriptTab < 0 || !program.Load(bench::LongLineFile())) {
+        state.SkipWithError("the script did not load");
+        return;
+    }
+    SECEdit& edit = *program.Page().GetEdit();
+    auto& display = static_cast<HeadlessDisplay&>(CurrentDisplay());
+    for (auto _ : state) {
+        auto& find = _SEC_FIND_REPLACE_STATE::ForThisThread();
+        find = {};
+        find.strFind = L"total";
+        find.strReplace = L"sum";
+        find.bSearchDown = TRUE;
+        // A part is a deletion and an insertion; the line is written in about 40 parts.
+        int changes = 0;
+        std::optional<PumpTimes::Time> escape;
+        OnEachChange press([&] {
+            if (++changes == 40) {
+                display.InjectKey(VK_ESCAPE, true);
+                display.InjectKey(VK_ESCAPE, false);
+                escape = PumpTimes::Now();
+            }
+        });
+        edit.AddObserver(&press);
+        PumpTimes pumps;
+        program.Page().GetEditController()->ReplaceAll(find);
+        program.Page().UpdateWindow();
+        const PumpTimes::Time end = PumpTimes::Now();
+        edit.RemoveObserver(&press);
+        if (!escape || edit.GetUndoCount() != 0) {
+            state.SkipWithError("Esc did not end the run");
+            return;
+        }
+        const auto [longestWall, longestCpu] = pumps.LongestGapMs(end, escape);
+        state.SetIterationTime(std::chrono::duration<double>(end.wall - escape->wall).count());
+        state.counters["restore_cpu_ms"] = end.cpuMs - escape->cpuMs;
+        state.counters["longest_unpumped_ms"] = longestWall;
+        state.counters["longest_unpumped_cpu_ms"] = longestCpu;
+    }
+    program.Load(SmallScript());
+}
+BENCHMARK(EscDuringAReplaceAllInALongLine)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// Undo and redo of that Replace All: each one's time and the longest the loop went unpumped during
+// it (target 100 ms).
+void UndoAndRedoOfAReplaceAllInALongLine(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    if (!program.started || program.scriptTab < 0 || !program.Load(bench::LongLineFile())) {
+        state.SkipWithError("the script did not load");
+        return;
+    }
+    const MessageBoxHandler before = SetMessageBoxHandler([](const wchar_t*, const wchar_t*, UINT) { return IDOK; });
+    SECEditController& controller = *program.Page().GetEditController();
+    for (auto _ : state) {
+        auto& find = _SEC_FIND_REPLACE_STATE::ForThisThread();
+        find = {};
+        find.strFind = L"total";
+        find.strReplace = L"sum";
+        find.bSearchDown = TRUE;
+        if (controller.ReplaceAll(find) == 0) {
+            state.SkipWithError("nothing was replaced");
+            break;
+        }
+        program.Page().UpdateWindow();
+        double whole = 0;
+        for (const bool undo : { true, false }) {
+            PumpTimes pumps;
+            if (!(undo ? controller.Undo() : controller.Redo())) {
+                state.SkipWithError("nothing to undo or redo");
+                break;
+            }
+            program.Page().UpdateWindow();
+            const PumpTimes::Time end = PumpTimes::Now();
+            const auto [longestWall, longestCpu] = pumps.LongestGapMs(end);
+            const double ms = std::chrono::duration<double, std::milli>(end.wall - pumps.Start().wall).count();
+            whole += ms / 1e3;
+            const std::string name = undo ? "undo" : "redo";
+            state.counters[name + "_ms"] = ms;
+            state.counters[name + "_longest_unpumped_ms"] = longestWall;
+            state.counters[name + "_longest_unpumped_cpu_ms"] = longestCpu;
+        }
+        state.SetIterationTime(whole);
+    }
+    SetMessageBoxHandler(before);
+    program.Load(SmallScript());
+}
+BENCHMARK(UndoAndRedoOfAReplaceAllInALongLine)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// The program's loop, its idle work and its timers on the virtual clock, until it has done nothing
+// longer than 2 ms for two seconds of that clock: the longest message it handled (painting the page
+// included), which is how long a key or a covered area waits at most, and when the last long one ended.
+struct LoopSteps {
+    double longestMs = 0;
+    std::chrono::steady_clock::time_point end = std::chrono::steady_clock::now();
+};
+LoopSteps RunTheLoop(Program& program)
+{
+    auto& display = static_cast<HeadlessDisplay&>(CurrentDisplay());
+    LoopSteps steps;
+    int quietRounds = 0;
+    auto step = [&](auto&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const auto end = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+        steps.longestMs = std::max(steps.longestMs, ms);
+        if (ms >= 2) {
+            steps.end = end;
+            quietRounds = 0;
+        }
+    };
+    for (int rounds = 0; rounds < 100'000 && quietRounds < 40; ++rounds, ++quietRounds) {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            step([&] {
+                if (message.message != WM_QUIT && !program.app->PreTranslateMessage(&message)) {
+                    ::TranslateMessage(&message);
+                    ::DispatchMessageW(&message);
+                }
+            });
+        }
+        step([&] { program.app->OnIdle(0); });
+        display.Advance(50);
+    }
+    return steps;
+}
+
+// The 20 MB line with a line end after it, loaded through Load Content, and its first paint; then,
+// as a user does, Ctrl+End and a key typed there, to its paint and the loop's rest: each one's time
+// and the longest message the loop handled meanwhile (target 100 ms).
+void FirstKeyAfterLoadingALongLine(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    const auto file = std::filesystem::temp_directory_path() / "fln-bench-script-page-longline-end.vbs";
+    if (!std::filesystem::exists(file)) {
+        std::ifstream line(bench::LongLineFile(), std::ios::binary);
+        std::ofstream(file, std::ios::binary) << line.rdbuf() << "\r\n";
+    }
+    if (!program.started || program.scriptTab < 0) {
+        state.SkipWithError("the program did not start with a VBScript page");
+        return;
+    }
+    auto& display = static_cast<HeadlessDisplay&>(CurrentDisplay());
+    for (auto _ : state) {
+        program.Load(SmallScript());
+        program.file = file;
+        const auto start = std::chrono::steady_clock::now();
+        if (!program.Page().LoadCode()) {
+            state.SkipWithError("the script did not load");
+            return;
+        }
+        const double readMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const LoopSteps loaded = RunTheLoop(program);
+        state.counters["read_ms"] = readMs;
+        state.counters["load_to_rest_ms"] = std::chrono::duration<double, std::milli>(loaded.end - start).count();
+        state.counters["load_longest_step_ms"] = loaded.longestMs;
+        state.counters["loaded_mib"] = bench::ResidentMiB();
+        program.Page().SetFocus();
+        const HeldInput control { .keys = std::bitset<256>().set(VK_CONTROL) };
+        const auto keys = std::chrono::steady_clock::now();
+        display.InjectKey(VK_CONTROL, true, {}, control);
+        display.InjectKey(VK_END, true, {}, control);
+        display.InjectKey(VK_END, false, {}, control);
+        display.InjectKey(VK_CONTROL, false);
+        display.InjectKey('A', true, L"a");
+        display.InjectKey('A', false);
+        const LoopSteps typed = RunTheLoop(program);
+        if (program.Page().GetEdit()->GetLineLength(1) != 1) {
+            state.SkipWithError("the key did not reach the page");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(typed.end - start).count());
+        state.counters["key_to_rest_ms"] = std::chrono::duration<double, std::milli>(typed.end - keys).count();
+        state.counters["key_longest_step_ms"] = typed.longestMs;
+        state.counters["typed_mib"] = bench::ResidentMiB();
+    }
+    program.Load(SmallScript());
+}
+BENCHMARK(FirstKeyAfterLoadingALongLine)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // A regular expression in one 20 MB line: Mark All and Replace All of to+tal (twice a statement;
 // by sum, its closing box answered at once), and Find Next from the line's start of one only its

@@ -100,6 +100,7 @@ BOOL SECEdit::ResetContent()
     NoteTextChange({}, true);
     CreateFontInfoFromConfig();
     m_lineColors = decltype(m_lineColors)(1);
+    m_partColored.clear();
     m_nFirstStaleLine = 0;
     m_comments.RemoveAll();
     SECEditMsg message(SECEDIT_INIT_CONTROLLER);
@@ -312,8 +313,18 @@ void SECEdit::RevertGroup()
     std::unique_ptr<SECEditCompositeCommand> group(std::exchange(m_pGroup, nullptr));
     if (!group)
         return;
-    group->Unexecute();
+    UnexecuteStep(*group);
     UpdateModified();
+}
+
+BOOL SECEdit::RunStep(CMvcCommand& command, bool redo)
+{
+    if (!m_pace || EditStepTextLength(command) < PacedStepLength)
+        return redo ? command.Execute() : command.Unexecute();
+    if (auto* group = dynamic_cast<SECEditCompositeCommand*>(&command))
+        return group->Run(redo, m_pace);
+    m_pace();
+    return redo ? command.Execute() : command.Unexecute();
 }
 
 void SECEdit::AppendToLastStep(CMvcCommand* command, BOOL newFirst)
@@ -861,6 +872,7 @@ void SECEdit::ApplyCommand(SECEditCommand& command)
     const int lines = range.m_end.m_nLine - startLine;
     if (m_colorResume.line >= 0 && (lines != 0 || m_colorResume.line != startLine))
         AbandonColorResume();
+    KeepPartColored(startLine, range.m_start.m_nCol, lines);
     if (command.IsTextPresent()) {
         m_lineColors.insert(m_lineColors.begin() + std::min<size_t>(startLine + 1, m_lineColors.size()), lines, SECEditLineColor());
         InsertItemDataRows(startLine, lines, m_bLineStart);

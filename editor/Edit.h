@@ -14,6 +14,7 @@
 #include <array>
 #include <bitset>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -74,7 +75,11 @@ public:
     // A copy of the line's colour runs, which a caller may keep across edits; empty: all "Text".
     // Only the runs that reach into the columns [fromColumn, toColumn) (at least one), the first
     // beginning at *firstColumn: a view copies what it shows of a line of millions of runs.
-    SECEditLineColor CopyLineColor(int line, int fromColumn = 0, int toColumn = INT_MAX, int* firstColumn = nullptr);
+    // A line longer than ColorPart characters is coloured only as far as a view shows it, at most
+    // ColorPart more characters a call: where the runs do not reach toColumn yet, the rest is
+    // given as one plain run and *partWay is set, for a later call to colour on.
+    SECEditLineColor CopyLineColor(int line, int fromColumn = 0, int toColumn = INT_MAX, int* firstColumn = nullptr, bool* partWay = nullptr);
+    static constexpr int ColorPart = 1 << 18;
     virtual void ColorLine(int line, int fromColumn);
     virtual std::unique_ptr<SECEditFontInfo> CreateFontInfo() { return std::make_unique<SECEditFontInfo>(); }
     virtual int ColorToken(int line, const wchar_t* text, int position, int tokenLength, int remaining, int& pending, SECEditLineColor& colors);
@@ -156,6 +161,21 @@ public:
     virtual void GroupEdits(BOOL open);
     // Ends the open group with its edits taken back: the text as before it, and no step to undo.
     void RevertGroup();
+    // While one lives, Undo, Redo and RevertGroup take a step of this many characters or more a
+    // member at a time, calling pace before each: a long line's replace-all, taken back, leaves
+    // the windows painted meanwhile and the busy cursor on from the start.
+    static constexpr long long PacedStepLength = 1 << 16;
+    class PacedSteps {
+    public:
+        PacedSteps(SECEdit& edit, std::function<void()> pace) : m_edit(edit), m_was(std::exchange(edit.m_pace, std::move(pace))) {}
+        ~PacedSteps() { m_edit.m_pace = std::move(m_was); }
+        PacedSteps(const PacedSteps&) = delete;
+        PacedSteps& operator=(const PacedSteps&) = delete;
+
+    private:
+        SECEdit& m_edit;
+        std::function<void()> m_was;
+    };
     virtual void AppendToLastStep(divuzura::foundation::CMvcCommand* command, BOOL newFirst);
     // Folds the newest undo step, an insertion right behind `previous`, into `previous`, which
     // becomes the newest step again; FALSE (nothing changed) when it is no such insertion.
@@ -248,7 +268,12 @@ public:
     const SECEditMLCommentArray& GetCommentSpans() const { return m_comments; }
     ISECEditBuffer* GetBuffer() const { return m_pBuffer.get(); }
 
+protected:
+    BOOL UnexecuteStep(divuzura::foundation::CMvcCommand& command) override { return RunStep(command, false); }
+    BOOL ExecuteStep(divuzura::foundation::CMvcCommand& command) override { return RunStep(command, true); }
+
 private:
+    BOOL RunStep(divuzura::foundation::CMvcCommand& command, bool redo);
     // The flag set or cleared with no notification; false when nothing was to change.
     bool SetLineFlagQuietly(int line, int bit, BOOL on);
     SECEditController* m_pDragSource = nullptr;
@@ -273,6 +298,16 @@ private:
     const SECEditMLComment* SpanInto(int line) const;
     // Colours the line from its start, in the state the scan of the line before ended in.
     void ColorLineFromItsStart(int line);
+    // The line's runs, coloured from its start and, with upTo of 0 or more, only as far as
+    // ColorPartWay takes them.
+    SECEditLineColor* LineColor(int line, int upTo);
+    // A long line coloured on from where its scan stopped, up to upTo or ColorPart characters
+    // further, whichever comes first; into the line's own runs once the scan reaches its end.
+    // Null where the line is no such line (short, or where a multi-line tag leaves its scan).
+    SECEditLineColor* ColorPartWay(int line, int upTo);
+    // After an edit of lines changed at (line, column): keeps what the long line coloured part of
+    // the way has, up to a place before the edit where its scan passes between two tokens, or forgets it.
+    void KeepPartColored(int line, int column, int lines);
     // Colours the lines of the span from firstLine on (after its begin line) in the tag's group, up
     // to the span's end, and leaves the rest of its end line to the continuation.
     void ColorSpanLines(const SECEditMLComment& span, int firstLine);
@@ -318,6 +353,7 @@ private:
     bool ReadOnlyOnDisk(const CString& path) const;
 
     divuzura::foundation::CMvcCommand* m_pExecuting = nullptr;
+    std::function<void()> m_pace; // see PacedSteps
     ScriptEncoding m_encoding = ScriptEncoding::Utf16Le;
     bool m_bMark = true; // the file began with its encoding's mark (EF BB BF, FF FE, FE FF), which saving puts back
     std::string m_oddLastByte; // the byte after the last whole unit of a UTF-16 file of odd length
@@ -360,6 +396,20 @@ private:
     } m_colorResume;
     // The line last coloured to its end, as its text was then: its runs cover the whole line; and
     // a run of them with the column it begins at, where the last look-up in them ended.
+    // A long line coloured part of the way: its runs cover its columns up to column less
+    // pending, the plain characters its scan has passed since; valid for the text of version.
+    struct PartColored {
+        int line = -1;
+        int column = 0;
+        int pending = 0;
+        unsigned version = 0;
+        SECEditLineColor runs;
+        INT_PTR cursor = 0; // a run, and the column it begins at, where the last look-up ended
+        long long cursorStart = 0;
+    };
+    // One for each long line shown part of the way, so that lines shown together each go on.
+    std::vector<PartColored> m_partColored;
+    PartColored* FindPartColored(int line);
     struct ColorsFit {
         int line = -1;
         INT_PTR runs = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/sys/WaitSources.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -33,19 +34,37 @@ void EditBusyRun::Finish()
 
 bool EditBusyRun::KeepGoing()
 {
-    if (!m_waitCursor)
-        m_waitCursor.emplace();
-    // A termination signal arrives through the wait sources, and the program posts its end, which
-    // ends the run as Esc does.
-    DispatchReadyWaitSources();
-    if (::OuterLoopMessageWaiting())
+    Handle(true);
+    return !m_ended;
+}
+
+void EditBusyRun::Paint()
+{
+    Handle(false);
+}
+
+void EditBusyRun::Handle(bool mayEnd)
+{
+    Start();
+    // The program's end, posted for the outermost loop, ends a run that may end as Esc does.
+    if (mayEnd && ::OuterLoopMessageWaiting())
         m_ended = true;
+    // Each window paints once a check: a paint that asks for another (a long line coloured a part
+    // a paint) goes on at the next, not in a loop here.
+    std::vector<HWND> painted;
     MSG message;
-    while (!m_ended && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (!(mayEnd && m_ended) && ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+        if (message.message == WM_PAINT && std::find(painted.begin(), painted.end(), message.hwnd) != painted.end())
+            break;
+        if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            break;
         const UINT code = message.message;
-        if (IsRequest(code)) {
+        if (code == WM_PAINT)
+            painted.push_back(message.hwnd);
+        if (IsRequest(code) || (!mayEnd && IsInput(code))) {
+            // Work that may not be given up leaves the input, Esc too, for after it.
             m_later.push_back(message);
-            m_ended = true;
+            m_ended = m_ended || (mayEnd && IsRequest(code));
         } else if (code == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
             m_ended = true;
         } else if (!IsInput(code)) {
@@ -55,5 +74,13 @@ bool EditBusyRun::KeepGoing()
         // Other input is dropped: it would act on the text in the middle of its change.
     }
     m_waitCursor->Restore();
-    return !m_ended;
+}
+
+void EditBusyRun::Start()
+{
+    if (!m_waitCursor)
+        m_waitCursor.emplace();
+    // A termination signal arrives through the wait sources, and the program posts its end for the
+    // outermost loop.
+    DispatchReadyWaitSources();
 }

@@ -19,6 +19,10 @@ public:
     // Handles what came since the last call; false once the run is to end, and from then on. The
     // first call starts the run, so that a command done before it asks shows no busy cursor.
     bool KeepGoing();
+    // Between the parts of work that is not to be given up once begun (undo, or a change being
+    // taken back): the windows paint, and input (Esc too) and requests wait for the run's end; a
+    // run that Esc ended paints on here.
+    void Paint();
     bool Started() const { return m_waitCursor.has_value(); }
     // Esc or a request ended the run.
     bool Stopped() const { return m_ended; }
@@ -26,6 +30,12 @@ public:
     void Finish();
 
 private:
+    // The busy cursor from the first call on, and the wait sources' news.
+    void Start();
+    // Handles what came; Esc and a request end the run when it may end, else they and all input
+    // wait for its end.
+    void Handle(bool mayEnd);
+
     std::optional<CWaitCursor> m_waitCursor;
     std::vector<MSG> m_later; // posted again when the run is over
     bool m_ended = false;

@@ -8,6 +8,7 @@
 #include <cwctype>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -276,11 +277,12 @@ void SECEdit::FindTagEnd(SECEditLineCol& end, int line, int column, const SECEdi
         if (!Find(from.m_nLine, from.m_nCol, hitLine, hitColumn, request, limit.m_nLine, limit.m_nCol))
             break;
         if (honourEscape) {
-            CString copy;
+            // Only the characters from the tag's begin to the end found: a string in a line of
+            // millions of characters reads no more of it.
             const wchar_t* chars = nullptr;
-            GetLineText(hitLine, copy, chars);
+            const int read = GetLinePointer(chars, hitLine, column, hitLine, hitColumn);
             int escapes = 0;
-            for (int c = hitColumn - 1; c >= column && chars[c] == escape; --c)
+            for (int c = hitColumn - 1; c >= column && read == hitColumn - column && chars[c - column] == escape; --c)
                 ++escapes;
             if (escapes % 2 == 1) {
                 from = { hitLine, hitColumn + tag.m_strEndTag.GetLength() };
@@ -636,6 +638,7 @@ void SECEdit::AbandonColorResume()
 void SECEdit::DropAllColors()
 {
     m_colorResume = {};
+    m_partColored.clear();
     m_nFirstStaleLine = 0;
     for (SECEditLineColor& runs : m_lineColors)
         runs.Drop();
@@ -704,6 +707,11 @@ void SECEdit::ColorRange(int line)
 
 SECEditLineColor* SECEdit::GetLineColor(int line)
 {
+    return LineColor(line, -1);
+}
+
+SECEditLineColor* SECEdit::LineColor(int line, int upTo)
+{
     if (!m_bColoring || !m_pLangConfig || line < 0 || line >= static_cast<int>(m_lineColors.size()) || line > GetLastLine())
         return nullptr;
     if (line >= m_nFirstStaleLine)
@@ -714,9 +722,14 @@ SECEditLineColor* SECEdit::GetLineColor(int line)
         else
             AbandonColorResume();
     }
-    if (m_lineColors[line].IsEmpty())
-        ColorLineFromItsStart(line);
     SECEditLineColor* runs = &m_lineColors[line];
+    if (runs->IsEmpty()) {
+        SECEditLineColor* partWay = upTo >= 0 ? ColorPartWay(line, upTo) : nullptr;
+        if (partWay)
+            runs = partWay;
+        else
+            ColorLineFromItsStart(line);
+    }
 
     if (GetLineFlag(line, SECEDIT_FLAG_HIGHLIGHT)) {
         for (int group = 0; group < m_pLangConfig->GetColorGroupCount(); ++group) {
@@ -731,11 +744,13 @@ SECEditLineColor* SECEdit::GetLineColor(int line)
     return runs;
 }
 
-SECEditLineColor SECEdit::CopyLineColor(int line, int fromColumn, int toColumn, int* firstColumn)
+SECEditLineColor SECEdit::CopyLineColor(int line, int fromColumn, int toColumn, int* firstColumn, bool* partWay)
 {
     SECEditLineColor copy;
     long long start = 0;
-    if (const SECEditLineColor* runs = GetLineColor(line)) {
+    if (partWay)
+        *partWay = false;
+    if (const SECEditLineColor* runs = LineColor(line, std::max(toColumn, 0))) {
         const SECEditTextColor* const data = runs->GetData();
         const INT_PTR size = runs->GetSize();
         // The first run: where the runs cover the line as coloured, looked for from the nearest of
@@ -743,7 +758,18 @@ SECEditLineColor SECEdit::CopyLineColor(int line, int fromColumn, int toColumn, 
         INT_PTR first = 0;
         const bool fitted = runs == &m_lineColors[line] && m_colorsFit.line == line && m_colorsFit.version == m_lastChange.version
             && m_colorsFit.runs == size && size > 0 && data[size - 1].m_nLength != 0;
-        if (fitted) {
+        PartColored* part = FindPartColored(line);
+        if (part && runs == &part->runs) {
+            // Coloured part of the way: the runs cover the columns before the scan's plain ones.
+            const long long covered = part->column - part->pending;
+            const RunAt at = LocateRun(*runs, covered, std::min<long long>(fromColumn, covered), { part->cursor, part->cursorStart });
+            first = at.index;
+            start = at.start;
+            part->cursor = at.index;
+            part->cursorStart = at.start;
+            if (partWay)
+                *partWay = part->column < std::min(toColumn, GetLineLength(line));
+        } else if (fitted) {
             const RunAt at = LocateRun(*runs, GetLineLength(line), fromColumn, { m_colorsFit.cursor, m_colorsFit.cursorStart });
             first = at.index;
             start = at.start;
@@ -758,8 +784,82 @@ SECEditLineColor SECEdit::CopyLineColor(int line, int fromColumn, int toColumn, 
             end += data[last].m_nLength;
         copy.SetSize(last - first);
         std::copy(data + first, data + last, copy.GetData());
+        if (part && runs == &part->runs && part->column - part->pending < toColumn) {
+            if (copy.IsEmpty())
+                start = part->column - part->pending;
+            copy.AddRun(0, m_pLangConfig->GetBuiltinColorGroupIndex(BuiltinText));
+        }
     }
     if (firstColumn)
         *firstColumn = static_cast<int>(start);
     return copy;
+}
+
+SECEdit::PartColored* SECEdit::FindPartColored(int line)
+{
+    const auto part = std::find_if(m_partColored.begin(), m_partColored.end(), [line](const PartColored& p) { return p.line == line; });
+    return part != m_partColored.end() ? &*part : nullptr;
+}
+
+SECEditLineColor* SECEdit::ColorPartWay(int line, int upTo)
+{
+    const int length = GetLineLength(line);
+    if (length <= ColorPart || SpanInto(line))
+        return nullptr;
+    PartColored* part = FindPartColored(line);
+    if (part && part->version != m_lastChange.version)
+        *part = { line };
+    if (!part)
+        part = &m_partColored.emplace_back(PartColored { line });
+    part->version = m_lastChange.version;
+    const int from = part->column;
+    const int until = std::min({ upTo, length, from + ColorPart });
+    if (from >= until)
+        return &part->runs;
+    m_bContinuation = false;
+    int pending = part->pending;
+    ScanLine(line, from, length, pending, part->runs, [&](int position, int, const wchar_t*) {
+        part->column = position;
+        return position >= until;
+    });
+    part->pending = pending;
+    // A scan that cannot go on (the text cannot be read) ends here too: nothing would come of more.
+    if (part->column < length && part->column > from)
+        return &part->runs;
+    FlushPlainText(part->runs, pending);
+    SECEditLineColor& runs = m_lineColors[line];
+    runs = std::move(part->runs);
+    runs.FreeExtra();
+    m_partColored.erase(m_partColored.begin() + (part - m_partColored.data()));
+    m_nFirstStaleLine = std::max(m_nFirstStaleLine, line + 1);
+    m_colorsFit = { line, runs.GetSize(), m_lastChange.version };
+    FollowContinuations();
+    return &runs;
+}
+
+void SECEdit::KeepPartColored(int line, int column, int lines)
+{
+    const int plain = m_pLangConfig ? m_pLangConfig->GetBuiltinColorGroupIndex(BuiltinText) : 0;
+    std::erase_if(m_partColored, [&](PartColored& part) {
+        if (part.version + 1 != m_lastChange.version)
+            return true;
+        part.version = m_lastChange.version;
+        if (line > part.line || (line < part.line && lines == 0) || (line == part.line && lines == 0 && column > part.column))
+            return false;
+        if (line != part.line || lines != 0)
+            return true;
+        // An edit among the columns coloured: the scan goes on from the end of a token before it,
+        // far enough back that a tag's begin text reaching into the edit is found again.
+        const long long covered = part.column - part.pending;
+        const RunPlaces places = FindRunPlaces(part.runs, covered, static_cast<int>(std::min<long long>(column, covered)),
+            column - LongestBeginTag(), plain, { part.cursor, part.cursorStart });
+        if (places.unknown)
+            return true;
+        part.runs.SetSize(places.afterToken);
+        part.column = places.tokenEnd;
+        part.pending = 0;
+        part.cursor = 0;
+        part.cursorStart = 0;
+        return false;
+    });
 }

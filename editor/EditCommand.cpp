@@ -140,20 +140,27 @@ UINT SECEditCompositeCommand::GetTypeID() const
     return SECEDIT_COMPOSITE_COMMAND;
 }
 
-BOOL SECEditCompositeCommand::Execute()
+BOOL SECEditCompositeCommand::Run(bool redo, const std::function<void()>& beforeEach)
 {
-    for (CMvcCommand* command : m_commands)
-        if (!command->Execute())
-            return FALSE;
-    return TRUE;
+    auto run = [&](CMvcCommand* command) {
+        if (beforeEach)
+            beforeEach();
+        return redo ? command->Execute() : command->Unexecute();
+    };
+    if (redo)
+        return std::all_of(m_commands.begin(), m_commands.end(), run);
+    return std::all_of(m_commands.rbegin(), m_commands.rend(), run);
 }
 
-BOOL SECEditCompositeCommand::Unexecute()
+long long EditStepTextLength(const CMvcCommand& step)
 {
-    for (auto it = m_commands.rbegin(); it != m_commands.rend(); ++it)
-        if (!(*it)->Unexecute())
-            return FALSE;
-    return TRUE;
+    if (const auto* edit = dynamic_cast<const SECEditCommand*>(&step))
+        return edit->GetTextLength();
+    long long length = 0;
+    if (const auto* group = dynamic_cast<const SECEditCompositeCommand*>(&step))
+        for (const CMvcCommand* member : group->GetCommands())
+            length += EditStepTextLength(*member);
+    return length;
 }
 
 BOOL SECEditCompositeCommand::AreAllUndoable() const
@@ -198,23 +205,12 @@ void SECEditReplaceCommand::SetLines(int first, int oldLast, int newLast)
     m_nNewLastLine = newLast;
 }
 
-BOOL SECEditReplaceCommand::KeepingLineData(bool redo)
+BOOL SECEditReplaceCommand::Run(bool redo, const std::function<void()>& beforeEach)
 {
-    auto run = [&] { return redo ? SECEditCompositeCommand::Execute() : SECEditCompositeCommand::Unexecute(); };
     if (m_nOldLastLine != m_nNewLastLine)
-        return run();
+        return SECEditCompositeCommand::Run(redo, beforeEach);
     const std::vector<SECEditItemData> kept = m_pEdit->CopyLineData(m_nFirstLine, m_nOldLastLine);
-    const BOOL result = run();
+    const BOOL result = SECEditCompositeCommand::Run(redo, beforeEach);
     m_pEdit->MergeLineData(m_nFirstLine, kept);
     return result;
-}
-
-BOOL SECEditReplaceCommand::Execute()
-{
-    return KeepingLineData(true);
-}
-
-BOOL SECEditReplaceCommand::Unexecute()
-{
-    return KeepingLineData(false);
 }

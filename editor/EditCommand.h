@@ -5,6 +5,7 @@
 #include "editor/EditTypes.h"
 #include "framework/Mvc.h"
 
+#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
@@ -44,6 +45,7 @@ public:
 
     BOOL IsTextPresent() const { return m_bTextPresent; }
     CString GetText() const { return m_text.Get(); }
+    int GetTextLength() const { return m_text.GetLength(); }
     void SetText(const CString& text) { m_text = text.view(); }
     // Takes in an insertion typed right after this one, so that one undo removes both; false
     // when the other is no insertion that starts where this one ends.
@@ -66,10 +68,14 @@ public:
 
     UINT GetTypeID() const override;
     void GetDescription(CString& text) const override { text = L"SECEditCompositeCommand"; }
-    BOOL Execute() override;
-    BOOL Unexecute() override;
+    BOOL Execute() override { return Run(true, {}); }
+    BOOL Unexecute() override { return Run(false, {}); }
+    // Executes (redo) or unexecutes the members, calling beforeEach, when given, before each one:
+    // a long step taken a member at a time, the windows painted between.
+    virtual BOOL Run(bool redo, const std::function<void()>& beforeEach);
 
     virtual int GetCount() const { return static_cast<int>(m_commands.size()); }
+    const std::list<divuzura::foundation::CMvcCommand*>& GetCommands() const { return m_commands; }
     virtual BOOL AreAllUndoable() const;
     virtual void NotifyEach(divuzura::foundation::ISubject* subject, divuzura::foundation::IObserver* observer);
     virtual BOOL Add(divuzura::foundation::CMvcCommand* command);
@@ -89,14 +95,15 @@ public:
 
     // The lines the range covered and the last line of the text that took its place.
     void SetLines(int first, int oldLast, int newLast);
-    BOOL Execute() override;
-    BOOL Unexecute() override;
+    BOOL Run(bool redo, const std::function<void()>& beforeEach) override;
 
 private:
-    BOOL KeepingLineData(bool redo);
 
     SECEdit* m_pEdit;
     int m_nFirstLine = 0;
     int m_nOldLastLine = 0;
     int m_nNewLastLine = 0;
 };
+
+// The characters an undo step (an edit, or a group of them) inserts and deletes, all told.
+long long EditStepTextLength(const divuzura::foundation::CMvcCommand& step);

@@ -239,6 +239,8 @@ private:
         SECEditController& m_c;
     };
 
+    // Undo (redo false) or redo.
+    BOOL TakeStep(bool redo);
     BOOL OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam);
     void OnChar(wchar_t ch);
     void OnSetFocus();

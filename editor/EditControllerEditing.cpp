@@ -3,6 +3,8 @@
 
 #include "editor/EditController.h"
 
+#include "editor/EditBusyRun.h"
+
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/StringFormat.h"
 #include "platform/display/Display.h"
@@ -121,20 +123,23 @@ BOOL SECEditController::RunCommand(divuzura::foundation::CMvcCommand* command)
 
 BOOL SECEditController::Undo()
 {
-    EnableUpdates(FALSE);
-    const BOOL done = m_pEdit->Undo() != nullptr;
-    m_pLastTyping = nullptr;
-    EnableUpdates(TRUE);
-    return done;
+    return TakeStep(false);
 }
 
 BOOL SECEditController::Redo()
 {
-    EnableUpdates(FALSE);
-    const BOOL done = m_pEdit->Redo() != nullptr;
+    return TakeStep(true);
+}
+
+// A long step (a long line's replace-all) goes a part at a time, with the busy cursor on and the
+// windows painted between the parts.
+BOOL SECEditController::TakeStep(bool redo)
+{
+    Frozen frozen(*this);
     m_pLastTyping = nullptr;
-    EnableUpdates(TRUE);
-    return done;
+    EditBusyRun busy;
+    SECEdit::PacedSteps paced(*m_pEdit, [&busy] { busy.Paint(); });
+    return (redo ? m_pEdit->Redo() : m_pEdit->Undo()) != nullptr;
 }
 
 void SECEditController::OnChar(wchar_t ch)

@@ -431,8 +431,10 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
         }
         // An Esc pressed while the last block was written still counts.
         cancelled = cancelled || (busy.Started() && !keepGoing());
-        // A write the model refused leaves nothing half done: the text goes back as it was.
+        // A write the model refused leaves nothing half done: the text goes back as it was, taken
+        // back with the windows painted between its parts, not to be given up.
         if ((cancelled || writeFailed) && grouped) {
+            SECEdit::PacedSteps paced(*m_pEdit, [&busy] { busy.Paint(); });
             m_pEdit->RevertGroup();
             replacements = 0;
         } else if (grouped) {

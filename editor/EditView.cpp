@@ -97,6 +97,10 @@ BOOL SECEditView::PreTranslateMessage(MSG* message)
 
 BOOL SECEditView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    if (message == SECEditViewport::ColorOnMessage) {
+        m_viewport.InvalidateLines(static_cast<int>(wParam), static_cast<int>(wParam));
+        return TRUE;
+    }
     if (SECEditController* controller = GetEditController(); controller && controller->OnWndMsg(message, wParam, lParam, result))
         return TRUE;
     return CView::OnWndMsg(message, wParam, lParam, result);

@@ -385,7 +385,12 @@ void SECEditViewport::DrawLine(CDC* dc, int line, const SECEditLineMeasure& meas
 
     const BOOL showWhitespace = config && config->GetShowWhitespace();
     int column = 0;
-    SECEditLineColor runs = m_pEdit->CopyLineColor(line, first, end, &column);
+    // A long line is coloured a part a paint: what is not yet shows plain until the next, asked
+    // for once what waits (keys first) is handled.
+    bool partWay = false;
+    SECEditLineColor runs = m_pEdit->CopyLineColor(line, first, end, &column, &partWay);
+    if (partWay)
+        ::PostMessageW(GetSafeHwnd(), ColorOnMessage, static_cast<WPARAM>(line), 0);
     if (runs.IsEmpty())
         runs.AddRun(0, BuiltinText);
     int firstGroup = runs[0].m_nColorGroup;

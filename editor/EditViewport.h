@@ -81,6 +81,9 @@ public:
     void Draw(CDC* dc) override;
     // Repaints lines first..last (last -1: to the end of the window), without erasing.
     virtual void InvalidateLines(int first, int last);
+    // Posted to the host window by a paint that coloured a long line only part of the way (wParam:
+    // the line), which the host paints again for the next part: InvalidateLines on the line.
+    static constexpr UINT ColorOnMessage = WM_USER + 0x1E0;
     virtual void InvalidateGutter();
     // Told by the host whenever the origin or the extent changed.
     std::function<void()> m_onScrollRangeChanged;

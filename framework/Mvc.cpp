@@ -123,7 +123,7 @@ CMvcCommand* MvcTransactionModel::Undo()
     if (!command)
         return nullptr;
     if (command->IsUndoable())
-        command->Unexecute();
+        UnexecuteStep(*command);
     delete m_redo.Push(command);
     if (!command->IsUndoable())
         return Undo();
@@ -136,7 +136,7 @@ CMvcCommand* MvcTransactionModel::Redo()
     if (!command)
         return nullptr;
     if (command->IsUndoable())
-        command->Execute();
+        ExecuteStep(*command);
     delete m_history.Push(command);
     if (!command->IsUndoable())
         return Redo();

@@ -140,6 +140,9 @@ protected:
     // Called by Log just before a command leaves the history for good: the oldest done step
     // pushed out of a full history (done), or an undone step dropped from the redo stack.
     virtual void OnDiscard(CMvcCommand* command, BOOL done) {}
+    // How Undo and Redo run a step: a model may run a long one its own way.
+    virtual BOOL UnexecuteStep(CMvcCommand& command) { return command.Unexecute(); }
+    virtual BOOL ExecuteStep(CMvcCommand& command) { return command.Execute(); }
 
 private:
     static void ClearStack(CCStack_T<CMvcCommand*>& stack);

@@ -37,6 +37,7 @@ public:
     int longestRead = 0;
     bool refuseNextInsert = false;
     std::unique_ptr<ISECEditBuffer> CreateBuffer() override { return std::make_unique<RefusingBuffer>(refuseNextInsert); }
+    int furthestRead = 0; // the last column read of a line
     BOOL GetText(CString& text, int startLine, int startCol, int endLine, int endCol) override
     {
         Note(startLine, startCol, endLine, endCol);
@@ -63,8 +64,10 @@ private:
 
     void Note(int startLine, int startCol, int endLine, int endCol)
     {
-        if (startLine == endLine)
+        if (startLine == endLine) {
             longestRead = std::max(longestRead, endCol - startCol);
+            furthestRead = std::max(furthestRead, endCol);
+        }
     }
 };
 
