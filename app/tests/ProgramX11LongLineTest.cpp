@@ -102,13 +102,14 @@ protected:
     }
 
     // The program on the server with a script of a few lines and one of three parts of a Replace
-    // All's writing (900,000 characters) as its second, shown from its start; the Replace dialog
+    // All's writing as its second (390,000 characters in parts the test chooses 128 K long, each
+    // long enough to be taken back on its own), shown from its start; the Replace dialog
     // filled in with "total" and "sum", the program at rest.
     void PrepareReplaceAll()
     {
         FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
         std::string line;
-        for (int piece = 0; piece < 30000; ++piece)
+        for (int piece = 0; piece < 13000; ++piece)
             line += "total = total + Len(\"text\") : ";
         const std::string path = m_settings.root() + "/long-line.vbs";
         std::ofstream(path) << "Rem changed\r\n" << line << "\r\n";
@@ -117,7 +118,8 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return (m_x = XOpenDisplay(m_server.Name().c_str())) != nullptr; }));
         XSetErrorHandler([](XDisplay*, XErrorEvent*) { return 0; });
         {
-            ScopedEnv display("DISPLAY", m_server.Name()), kind("FORMULON_DISPLAY", "x11"), config("XDG_CONFIG_HOME", m_settings.root() + "/x11");
+            ScopedEnv display("DISPLAY", m_server.Name()), kind("FORMULON_DISPLAY", "x11"), config("XDG_CONFIG_HOME", m_settings.root() + "/x11"),
+                parts("FORMULON_REPLACE_ALL_BLOCK", "65536");
             m_program.emplace(std::vector<std::string> { FLN_FORMULON }, true);
         }
         ASSERT_TRUE(WaitFor([&] { return (m_window = ProgramWindow(m_x)).has_value(); })) << "no main window was mapped";
