@@ -31,6 +31,7 @@
 #include "res/FormulaPage.h"
 #include "res/Formulon.h"
 #include "res/ScriptPage.h"
+#include "platform/sys/PrivateProfile.h"
 
 #include <atomic>
 #include <chrono>
@@ -1788,7 +1789,8 @@ std::string HostileLanguageFile()
     return text;
 }
 
-// Hostile settings files in place before the start. The window comes up and takes a click and keys;
+// Hostile settings files in place before the start: too large to be read, or just past another of
+// a settings file's bounds and read within them. The window comes up and takes a click and keys;
 // a damaged file is told of once; SIGTERM ends the program by its own end, and the session's
 // settings go to fresh files, a damaged one kept aside. A language file with values out of range is
 // no damage: those values take their defaults, and nothing is told.
@@ -1824,6 +1826,16 @@ TEST_F(ProgramX11, HostileSettingsFilesLeaveTheWindowUsableAndTheSessionSaved)
          } },
         { "a last content with a section name of 50 MB", "Fln.ini",
           [](std::ofstream& out) { out << "[" << std::string(50 << 20, 's') << "]\r\nk=1\r\n[TAB_FORMEL]\r\nf(x)=x+1\r\n"; } },
+        // Each a few thousand past its own bound, well under the size bound: what lies within is read,
+        // the page keeps its defaults for what is not, and its fields take the keys.
+        { "a last content of keys past the line bound", "Fln.ini", [](std::ofstream& out) {
+             out << "[TAB_FORMEL]\r\nf(x)=x+1\r\n[MANY]\r\n";
+             for (size_t i = 0; i < kMaxProfileEntries + 3000; ++i)
+                 out << "k" << i << "=1\r\n";
+         } },
+        { "a last content with a section name past the name bound", "Fln.ini", [](std::ofstream& out) {
+             out << "[" << std::string(kMaxProfileNameChars + 1000, 's') << "]\r\nk=1\r\n[TAB_FORMEL]\r\nf(x)=x+1\r\n";
+         } },
         { "a language file with values out of range", nullptr, {} },
     };
     m_programSettings = m_settings.root() + "/x11";
