@@ -1357,6 +1357,9 @@ TEST_F(ProgramX11, AScriptWaitingOnASilentServerKeepsTheWindowDrawnAndEscOrStopE
     ScriptPagePlaces places;
     ASSERT_NO_FATAL_FAILURE(StartForTheScriptPage(places));
     ASSERT_NO_FATAL_FAILURE(TypeScript(places, { "Dim o, s", "Set o = CreateObject(\"Evil.Thing\") : s = o.Stall", "MsgBox \"after\"" }));
+    // Once the program has handled the clicks and keys and drawn: on a busy machine the Formula
+    // page's bars may still be shown until then.
+    ASSERT_TRUE(WaitUntilAtRest()) << "the program does not come to rest";
     const RECT bar { std::min(places.run.x, places.stop.x) - 8, places.run.y - 8, std::max(places.run.x, places.stop.x) + 8,
                      places.run.y + 8 };
     const std::vector<COLORREF> barAtRest = ServerArea(m_x, *m_window, bar);
@@ -1898,6 +1901,10 @@ TEST_F(ProgramX11, ALanguageFileWithValuesOutOfRangeDrawsTheScriptAsTheBuiltOne)
         ASSERT_TRUE(m_x ? StartProgram() : StartOnServer()) << "no main window was mapped";
         ASSERT_NO_FATAL_FAILURE(TypeScript(places, { "abcdWXYZ" }));
         if (!hostile) {
+            // The line is taken once the program has handled every click and key and drawn: on a busy
+            // machine the Formula page, or the line typed in part with the caret inside it, may still
+            // be shown until then, with ink in each cell.
+            ASSERT_TRUE(WaitUntilAtRest()) << "the program does not come to rest";
             // Each character's cell holds ink, and the ink is as tall as a line's letters.
             ASSERT_TRUE(WaitFor([&] {
                 builtLine = ServerArea(m_x, *m_window, line);
