@@ -2,109 +2,34 @@
 // shows keeps the keyboard after a click on the main window (under a window manager, which moves the
 // focus on the click), and Alt held with another key in the editor's Find dialog arms no menu bar.
 
-#include "platform/base/tests/RequirePrograms.h"
-#include "platform/base/tests/RunCommand.h"
-#include "app/VBScriptView.h"
-#include "app/tests/ProgramTestSupport.h"
-#include "app/tests/ProgramX11Support.h"
-#include "commandbars/CustomToolBar.h"
-#include "editor/EditView.h"
-#include "framework/Tab3DControl.h"
-#include "platform/com/tests/PrivateBus.h"
-#include "platform/user/tests/WindowManager.h"
-#include "res/Formulon.h"
+#include "app/tests/ProgramX11Fixture.h"
 
 #include <optional>
 #include <string>
 
 namespace {
 
-class ProgramX11BoxFocus : public ProgramTest {
+class ProgramX11BoxFocus : public ProgramX11 {
 protected:
-    // Headless: where the VBScript tab, the script editor and the Run button lie in the frame.
-    void FindScriptPagePlaces()
-    {
-        ASSERT_TRUE(Start());
-        RECT frame;
-        GetWindowRect(Frame().m_hWnd, &frame);
-        auto inFrame = [&](HWND window, RECT rect) {
-            MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
-            return POINT { (rect.left + rect.right) / 2 - frame.left, (rect.top + rect.bottom) / 2 - frame.top };
-        };
-        auto* tabs = static_cast<SEC3DTabControl*>(Frame().m_wndTab.GetTabControl());
-        int scriptTab = 0;
-        while (scriptTab < Frame().m_wndTab.GetTabCount() && !dynamic_cast<CVBScriptView*>(Frame().m_wndTab.GetPage(scriptTab)))
-            ++scriptTab;
-        ASSERT_LT(scriptTab, Frame().m_wndTab.GetTabCount());
-        CRect tab;
-        ASSERT_TRUE(tabs->GetTabRect(scriptTab, tab));
-        m_scriptTab = inFrame(tabs->m_hWnd, tab);
-        Frame().m_wndTab.ActivateTab(scriptTab);
-        Pump();
-        CWnd* editor = Frame().m_wndTab.GetPage(scriptTab);
-        RECT client;
-        editor->GetClientRect(&client);
-        m_editor = inFrame(editor->m_hWnd, client);
-        // The editor's first line: a box stands over the middle of the main window.
-        m_firstLine = inFrame(editor->m_hWnd, { client.left, client.top, client.right, client.top + 20 });
-        SECCustomToolBar& bar = Frame().m_wndScriptBar;
-        int run = 0;
-        while (run < bar.GetButtonCount() && bar.GetButton(run)->m_nID != ID_SCRIPT_RUN)
-            ++run;
-        ASSERT_LT(run, bar.GetButtonCount());
-        RECT button;
-        bar.GetItemRect(run, &button);
-        m_run = inFrame(bar.m_hWnd, button);
-        Stop();
-    }
+    ProgramX11BoxFocus() { m_pictureName = "formulon-box-focus.png"; }
 
     // The program on the server under a window manager, on its VBScript page with the editor
     // focused at the end of its text.
     void StartOnTheScriptPage()
     {
-        ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces());
-        ASSERT_TRUE(m_server.Start(FindProgram("Xvfb")));
-        ASSERT_TRUE(WaitFor([&] { return (m_x = XOpenDisplay(m_server.Name().c_str())) != nullptr; }));
-        ASSERT_TRUE(m_manager.Start(m_server)) << "openbox did not start";
-        XSetErrorHandler([](XDisplay*, XErrorEvent*) { return 0; });
-        {
-            ScopedEnv display("DISPLAY", m_server.Name()), kind("FORMULON_DISPLAY", "x11"),
-                config("XDG_CONFIG_HOME", m_settings.root() + "/x11");
-            m_program.emplace(std::vector<std::string> { FLN_FORMULON }, true);
-        }
-        ASSERT_TRUE(WaitFor([&] { return (m_window = ProgramWindow(m_x)).has_value(); })) << "no main window was mapped";
-        ASSERT_TRUE(ClickAt(m_scriptTab));
-        ASSERT_TRUE(ClickAt(m_editor));
+        ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(m_places));
+        ASSERT_TRUE(StartOnServer({}, true)) << "no main window was mapped under openbox";
+        ASSERT_TRUE(ClickAt(m_places.scriptTab));
+        ASSERT_TRUE(ClickAt(m_places.editor));
         ASSERT_EQ(Xdotool("key ctrl+End"), 0);
     }
 
     void TearDown() override
     {
         m_program.reset();
-        if (m_x)
-            XCloseDisplay(m_x);
+        ProgramX11::TearDown();
     }
 
-    int Xdotool(const std::string& arguments)
-    {
-        return RunCommand("env DISPLAY=" + m_server.Name() + " " + FindProgram("xdotool") + " " + arguments).status;
-    }
-    bool ClickAt(POINT point)
-    {
-        return Xdotool("mousemove --window " + std::to_string(*m_window) + " " + std::to_string(point.x) + " " + std::to_string(point.y))
-            == 0
-            && Xdotool("click 1") == 0;
-    }
-    std::string Clipboard()
-    {
-        return RunCommand("env DISPLAY=" + m_server.Name() + " " + FindProgram("xclip") + " -o -selection clipboard").output;
-    }
-    std::string Picture()
-    {
-        XWindowAttributes attributes {};
-        XGetWindowAttributes(m_x, *m_window, &attributes);
-        return Screenshot(m_x, *m_window, attributes.width, attributes.height, "formulon-box-focus.png");
-    }
     Window FocusedWindow()
     {
         Window focus = 0;
@@ -132,7 +57,7 @@ protected:
         XEvent event;
         while (XCheckTypedWindowEvent(m_x, root, PropertyNotify, &event)) {
         }
-        if (!ClickAt(m_firstLine))
+        if (!ClickAt(m_places.firstLine))
             return ::testing::AssertionFailure() << "xdotool failed";
         if (!WaitFor([&] {
                 while (XCheckTypedWindowEvent(m_x, root, PropertyNotify, &event))
@@ -147,12 +72,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    POINT m_scriptTab {}, m_editor {}, m_firstLine {}, m_run {};
-    VirtualServer m_server;
-    WindowManager m_manager;
-    XDisplay* m_x = nullptr;
-    std::optional<ChildProcess> m_program;
-    std::optional<Window> m_window;
+    ScriptPagePlaces m_places;
 };
 
 // A script's MsgBox, InputBox and MsgBox again, each after a click on the main window: Enter
@@ -166,7 +86,7 @@ TEST_F(ProgramX11BoxFocus, AScriptsBoxesKeepTheKeysAfterAClickOnTheMainWindow)
         ASSERT_EQ(Xdotool("key Return"), 0);
         ASSERT_EQ(Xdotool(std::string("type --delay 20 '") + line + "'"), 0);
     }
-    ASSERT_TRUE(ClickAt(m_run));
+    ASSERT_TRUE(ClickAt(m_places.run));
 
     const std::optional<Window> message = WaitForBox("VBScript");
     ASSERT_TRUE(message) << "no message box: " << Picture();

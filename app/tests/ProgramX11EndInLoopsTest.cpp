@@ -4,18 +4,8 @@
 // clipboard owner that never answers: each loop ends as by cancel and the program ends by its own
 // end, status 0, with its settings and last content saved.
 
-#include "app/VBScriptView.h"
-#include "app/tests/ProgramTestSupport.h"
-#include "editor/EditController.h"
-#include "editor/EditView.h"
-#include "framework/Tab3DControl.h"
-#include "platform/base/tests/RequirePrograms.h"
-#include "platform/base/tests/RunCommand.h"
-#include "platform/com/tests/PrivateBus.h"
-// After the program's headers: Xlib's macros would clash with their names.
-#include "app/tests/ProgramX11Support.h"
+#include "app/tests/ProgramX11Fixture.h"
 #include "platform/user/tests/OtherXClient.h"
-#include "platform/user/tests/VirtualServer.h"
 
 #include <atomic>
 #include <chrono>
@@ -50,98 +40,37 @@ private:
     OtherXClient m_client; // last: see OtherXClient
 };
 
-class ProgramX11EndInLoops : public ProgramTest {
+class ProgramX11EndInLoops : public ProgramX11 {
 protected:
     // Headless: where the formula field, the VBScript tab, the script's text and the script
     // editor's vertical scroll bar lie in the frame window.
     void FindPlaces()
     {
         ASSERT_TRUE(Start());
-        RECT frame;
-        GetWindowRect(Frame().m_hWnd, &frame);
-        auto inFrame = [&](HWND window, RECT rect) {
-            MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
-            return RECT { rect.left - frame.left, rect.top - frame.top, rect.right - frame.left, rect.bottom - frame.top };
-        };
-        auto middle = [](const RECT& rect) { return POINT { (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2 }; };
         RECT field;
         GetClientRect(Field(kFormulaField), &field);
-        m_formulaField = middle(inFrame(Field(kFormulaField), field));
-        auto* tabs = static_cast<SEC3DTabControl*>(Frame().m_wndTab.GetTabControl());
-        int scriptTab = -1;
-        for (int index = 0; index < Frame().m_wndTab.GetTabCount(); ++index)
-            if (dynamic_cast<CVBScriptView*>(Frame().m_wndTab.GetPage(index)))
-                scriptTab = index;
-        ASSERT_GE(scriptTab, 0);
-        CRect tab;
-        ASSERT_TRUE(tabs->GetTabRect(scriptTab, tab));
-        m_scriptTab = middle(inFrame(tabs->m_hWnd, tab));
-        Frame().m_wndTab.ActivateTab(scriptTab);
-        Pump();
-        auto* view = dynamic_cast<SECEditView*>(Frame().m_wndTab.GetPage(scriptTab));
-        ASSERT_NE(view, nullptr);
-        const CPoint first = view->GetEditController()->LineColToPoint(SECEditLineCol(0, 0));
-        const RECT text = inFrame(view->m_hWnd, { first.x, first.y, first.x, first.y });
-        m_character = { view->GetCharWidth(), view->GetLineHeight() };
-        m_scriptText = { text.left, text.top + m_character.cy / 2 };
-        RECT window;
-        view->GetWindowRect(&window);
+        m_formulaField = MiddleInFrame(Field(kFormulaField), field);
+        ScriptPagePlaces places;
+        ASSERT_NO_FATAL_FAILURE(FindScriptPagePlacesWhileStarted(places));
+        m_scriptTab = places.scriptTab;
+        m_character = places.character;
+        m_scriptText = { places.text.x, places.text.y + m_character.cy / 2 };
+        RECT frame, window;
+        GetWindowRect(Frame().m_hWnd, &frame);
+        GetWindowRect(Frame().m_wndTab.GetActivePage()->m_hWnd, &window);
         const int barWidth = GetSystemMetrics(SM_CXVSCROLL), arrowHeight = GetSystemMetrics(SM_CYVSCROLL);
-        m_verticalBar = inFrame(nullptr, { window.right - barWidth, window.top + arrowHeight, window.right,
-                                             window.bottom - GetSystemMetrics(SM_CYHSCROLL) - arrowHeight });
+        m_verticalBar = { window.right - barWidth, window.top + arrowHeight, window.right,
+            window.bottom - GetSystemMetrics(SM_CYHSCROLL) - arrowHeight };
+        OffsetRect(&m_verticalBar, -frame.left, -frame.top);
         Stop();
     }
 
-    // The program on an X server of the test's own, its settings in a folder of the test's own.
-    bool StartOnServer()
-    {
-        if (!m_server.Start(FindProgram("Xvfb")) || !WaitFor([&] { return (m_x = XOpenDisplay(m_server.Name().c_str())) != nullptr; }))
-            return false;
-        XSetErrorHandler([](XDisplay*, XErrorEvent*) { return 0; });
-        {
-            ScopedEnv display("DISPLAY", m_server.Name()), kind("FORMULON_DISPLAY", "x11"), config("XDG_CONFIG_HOME", m_settings.root() + "/x11");
-            m_program.emplace(std::vector<std::string> { FLN_FORMULON }, true);
-        }
-        return WaitFor([&] { return (m_window = ProgramWindow(m_x)).has_value(); });
-    }
     // The folder of the program's settings and last content.
-    std::string ProgramSettings() { return m_settings.root() + "/x11/Formulon"; }
+    std::string ProgramSettings() { return m_programSettings + "/Formulon"; }
 
-    int Xdotool(const std::string& arguments)
-    {
-        return RunCommand("env DISPLAY=" + m_server.Name() + " " + FindProgram("xdotool") + " " + arguments).status;
-    }
-    int MoveTo(POINT point)
-    {
-        return Xdotool("mousemove --window " + std::to_string(*m_window) + " " + std::to_string(point.x) + " " + std::to_string(point.y));
-    }
-    bool ClickAt(POINT point) { return MoveTo(point) == 0 && Xdotool("click 1") == 0; }
     bool PopupsMapped(size_t count) { return WaitFor([&] { return ProgramPopups(m_x).size() >= count; }); }
-    // The pixels of an area of the main window, as the server shows them.
-    std::string Pixels(const RECT& area)
-    {
-        XImage* image = XGetImage(m_x, *m_window, area.left, area.top, static_cast<unsigned>(area.right - area.left),
-            static_cast<unsigned>(area.bottom - area.top), AllPlanes, ZPixmap);
-        if (!image)
-            return {};
-        std::string pixels(image->data, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(image->height));
-        XDestroyImage(image);
-        return pixels;
-    }
-
-    // The window manager's close: WM_DELETE_WINDOW.
-    void CloseFromTheWindowManager()
-    {
-        XEvent close {};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = *m_window;
-        close.xclient.message_type = XInternAtom(m_x, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = static_cast<long>(XInternAtom(m_x, "WM_DELETE_WINDOW", False));
-        close.xclient.data.l[1] = CurrentTime;
-        XSendEvent(m_x, *m_window, False, NoEventMask, &close);
-        XFlush(m_x);
-    }
+    // The pixels of the vertical scroll bar, as the server shows them.
+    std::vector<COLORREF> VerticalBar() { return ServerArea(m_x, *m_window, m_verticalBar); }
 
     // Asks the end (a signal, or the window manager's close for 0) and checks that the program ended
     // by its own end, with what it keeps saved; the time from the request to the end.
@@ -168,17 +97,12 @@ protected:
     void TearDown() override
     {
         m_program.reset();
-        if (m_x)
-            XCloseDisplay(m_x);
+        ProgramX11::TearDown();
     }
 
     POINT m_formulaField {}, m_scriptTab {}, m_scriptText {};
     SIZE m_character {};
     RECT m_verticalBar {};
-    VirtualServer m_server;
-    XDisplay* m_x = nullptr;
-    std::optional<ChildProcess> m_program;
-    std::optional<Window> m_window;
 
 public:
     // ---- the loops, each entered with real input and seen running before the request comes
@@ -248,15 +172,15 @@ public:
         ASSERT_EQ(Xdotool("key --repeat 80 --delay 5 Return"), 0);
         ASSERT_EQ(Xdotool("key ctrl+Home"), 0);
         const POINT thumb { (m_verticalBar.left + m_verticalBar.right) / 2, m_verticalBar.top + 2 };
-        std::string before;
+        std::vector<COLORREF> before;
         ASSERT_TRUE(WaitFor([&] {
-            const std::string now = Pixels(m_verticalBar);
+            const std::vector<COLORREF> now = VerticalBar();
             return std::exchange(before, now) == now;
         })) << "the scroll bar does not come to rest";
         ASSERT_EQ(MoveTo(thumb), 0);
         ASSERT_EQ(Xdotool("mousedown 1"), 0);
         ASSERT_EQ(MoveTo({ thumb.x, thumb.y + (m_verticalBar.bottom - m_verticalBar.top) / 2 }), 0);
-        ASSERT_TRUE(WaitFor([&] { return Pixels(m_verticalBar) != before; })) << "the thumb did not move";
+        ASSERT_TRUE(WaitFor([&] { return VerticalBar() != before; })) << "the thumb did not move";
     }
 };
 

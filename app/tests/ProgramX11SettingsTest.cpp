@@ -1,11 +1,7 @@
 // The real program on an X server of the test's own, with its settings in shapes it cannot use and
 // with a paste longer than a field takes: what it cannot do is told to the user, and the rest works.
 
-#include "platform/base/tests/RequirePrograms.h"
-#include "platform/base/tests/RunCommand.h"
-#include "app/tests/ProgramTestSupport.h"
-#include "app/tests/ProgramX11Support.h"
-#include "platform/com/tests/PrivateBus.h"
+#include "app/tests/ProgramX11Fixture.h"
 
 #include <csignal>
 #include <filesystem>
@@ -15,62 +11,23 @@
 
 namespace {
 
-class ProgramX11Settings : public ProgramTest {
+class ProgramX11Settings : public ProgramX11 {
 protected:
+    ProgramX11Settings() { m_programSettings = m_settings.root() + "/x11"; }
+
     // Headless: the middle of the formula field and the area of the status bar's first pane in the
     // frame window, and that pane's pixels once it shows `message`.
     void HeadlessPlaces(const wchar_t* message = nullptr)
     {
         ASSERT_TRUE(Start());
-        RECT frame, input;
-        GetWindowRect(Frame().m_hWnd, &frame);
-        GetWindowRect(Field(kFormulaField), &input);
-        m_input = { (input.left + input.right) / 2 - frame.left, (input.top + input.bottom) / 2 - frame.top };
+        m_input = PlaceInFrame(Field(kFormulaField));
         if (message) {
-            Frame().SetMessageText(message);
-            Pump();
-            CRect pane = Frame().m_wndStatusBar.GetPaneRect(0);
-            ::MapWindowPoints(Frame().m_wndStatusBar.m_hWnd, nullptr, reinterpret_cast<POINT*>(&pane), 2);
-            m_pane = { pane.left - frame.left, pane.top - frame.top, pane.right - frame.left, pane.bottom - frame.top };
-            HDC dc = GetWindowDC(Frame().m_hWnd);
-            for (int y = m_pane.top; y < m_pane.bottom; ++y)
-                for (int x = m_pane.left; x < m_pane.right; ++x)
-                    m_paneShowing.push_back(GetPixel(dc, x, y));
-            ReleaseDC(Frame().m_hWnd, dc);
+            m_pane = StatusPaneShowing(message);
+            m_paneShowing = FramePixels(m_pane);
         }
         Stop();
     }
 
-    bool StartOnServer()
-    {
-        if (!m_server.Start(FindProgram("Xvfb")) || !WaitFor([&] { return (m_x = XOpenDisplay(m_server.Name().c_str())) != nullptr; }))
-            return false;
-        XSetErrorHandler([](XDisplay*, XErrorEvent*) { return 0; });
-        return StartProgram();
-    }
-    bool StartProgram()
-    {
-        {
-            ScopedEnv display("DISPLAY", m_server.Name()), kind("FORMULON_DISPLAY", "x11"), config("XDG_CONFIG_HOME", m_programSettings);
-            m_program.emplace(std::vector<std::string> { FLN_FORMULON }, true);
-        }
-        return WaitFor([&] { return (m_window = ProgramWindow(m_x)).has_value(); });
-    }
-    int Xdotool(const std::string& arguments)
-    {
-        return RunCommand("env DISPLAY=" + m_server.Name() + " " + FindProgram("xdotool") + " " + arguments).status;
-    }
-    bool ClickAt(POINT point)
-    {
-        return Xdotool("mousemove --window " + std::to_string(*m_window) + " " + std::to_string(point.x) + " " + std::to_string(point.y)) == 0
-            && Xdotool("click 1") == 0;
-    }
-    std::string Picture()
-    {
-        XWindowAttributes attributes {};
-        XGetWindowAttributes(m_x, *m_window, &attributes);
-        return Screenshot(m_x, *m_window, attributes.width, attributes.height);
-    }
     // Ends the program with SIGTERM; whether it ended by its own end.
     ::testing::AssertionResult EndsOnSignal()
     {
@@ -86,16 +43,9 @@ protected:
     void TearDown() override
     {
         m_program.reset();
-        if (m_x)
-            XCloseDisplay(m_x);
+        ProgramX11::TearDown();
     }
 
-    VirtualServer m_server;
-    XDisplay* m_x = nullptr;
-    std::string m_programSettings = m_settings.root() + "/x11";
-    std::optional<ChildProcess> m_program;
-    std::optional<Window> m_window;
-    POINT m_input {};
     RECT m_pane {};
     std::vector<COLORREF> m_paneShowing;
 };
@@ -131,13 +81,8 @@ TEST_F(ProgramX11Settings, ARegistryFileThatCannotBeReadIsToldAtTheStartAndTheRe
         fs::create_directories(folder);
         ASSERT_NO_FATAL_FAILURE(shape.make());
         ASSERT_TRUE(m_x ? StartProgram() : StartOnServer()) << "no main window was mapped";
-        ASSERT_TRUE(WaitFor([&] { return ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "nothing was told: " << Picture();
-        ASSERT_EQ(Xdotool("key Return"), 0);
-        ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "the box stayed";
-        ASSERT_TRUE(ClickAt(m_input));
-        ASSERT_EQ(Xdotool("key ctrl+a BackSpace"), 0);
-        ASSERT_EQ(Xdotool("type --delay 20 '2+3*4'"), 0);
-        ASSERT_EQ(Xdotool("key Return"), 0);
+        ASSERT_NO_FATAL_FAILURE(AnswerTheToldBox());
+        ASSERT_NO_FATAL_FAILURE(EnterIntoTheFormulaField("2+3*4"));
         EXPECT_TRUE(EndsOnSignal());
         const std::string place = shape.contentSaved ? registry : folder;
         EXPECT_EQ(fs::symlink_status(place).type(), shape.left);
@@ -169,8 +114,7 @@ TEST_F(ProgramX11Settings, APasteTheFormulaFieldCutsIsToldOnTheStatusBar)
     std::string kept;
     EXPECT_TRUE(WaitFor([&] {
         return Xdotool("key ctrl+a ctrl+c") == 0
-            && (kept = RunCommand("env DISPLAY=" + m_server.Name() + " " + FindProgram("xclip") + " -o -selection clipboard").output)
-            == formula.substr(0, 1024);
+            && (kept = Clipboard()) == formula.substr(0, 1024);
     })) << "the field holds " << kept.size() << " characters";
 }
 
