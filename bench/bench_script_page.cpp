@@ -252,6 +252,18 @@ _SEC_FIND_REPLACE_STATE& RegularExpressionSearch(const CString& pattern)
     return find;
 }
 
+// The find state of this thread set to replace every plain "total" by "sum", searching down: the
+// long line's Replace All.
+_SEC_FIND_REPLACE_STATE& TotalBySum()
+{
+    auto& find = _SEC_FIND_REPLACE_STATE::ForThisThread();
+    find = {};
+    find.strFind = L"total";
+    find.strReplace = L"sum";
+    find.bSearchDown = TRUE;
+    return find;
+}
+
 // Mark All of ne+dle over lines that each hold it once.
 void MarkAllOfARegularExpression(benchmark::State& state)
 {
@@ -429,11 +441,7 @@ void ReplaceAllInALongLine(benchmark::State& state)
         return IDOK;
     });
     for (auto _ : state) {
-        auto& find = _SEC_FIND_REPLACE_STATE::ForThisThread();
-        find = {};
-        find.strFind = L"total";
-        find.strReplace = L"sum";
-        find.bSearchDown = TRUE;
+        auto& find = TotalBySum();
         PumpTimes pumps;
         const int replaced = program.Page().GetEditController()->ReplaceAll(find);
         program.Page().UpdateWindow();
@@ -480,11 +488,7 @@ void EscDuringAReplaceAllInALongLine(benchmark::State& state)
     SECEdit& edit = *program.Page().GetEdit();
     auto& display = static_cast<HeadlessDisplay&>(CurrentDisplay());
     for (auto _ : state) {
-        auto& find = _SEC_FIND_REPLACE_STATE::ForThisThread();
-        find = {};
-        find.strFind = L"total";
-        find.strReplace = L"sum";
-        find.bSearchDown = TRUE;
+        auto& find = TotalBySum();
         // A part is a deletion and an insertion; the line is written in about 40 parts.
         int changes = 0;
         std::optional<PumpTimes::Time> escape;
@@ -527,11 +531,7 @@ void UndoAndRedoOfAReplaceAllInALongLine(benchmark::State& state)
     const MessageBoxHandler before = SetMessageBoxHandler([](const wchar_t*, const wchar_t*, UINT) { return IDOK; });
     SECEditController& controller = *program.Page().GetEditController();
     for (auto _ : state) {
-        auto& find = _SEC_FIND_REPLACE_STATE::ForThisThread();
-        find = {};
-        find.strFind = L"total";
-        find.strReplace = L"sum";
-        find.bSearchDown = TRUE;
+        auto& find = TotalBySum();
         if (controller.ReplaceAll(find) == 0) {
             state.SkipWithError("nothing was replaced");
             break;
