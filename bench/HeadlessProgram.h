@@ -17,8 +17,8 @@ namespace bench {
 class HeadlessProgram {
 public:
     explicit HeadlessProgram(const char* name)
+        : settings(std::filesystem::temp_directory_path() / (std::string("formulon-") + name + "-" + std::to_string(getpid())))
     {
-        const std::string settings = std::filesystem::temp_directory_path() / (std::string("formulon-") + name + "-" + std::to_string(getpid()));
         std::filesystem::create_directories(settings);
         setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
         setenv("FORMULON_DISPLAY", "headless", 1);
@@ -28,6 +28,15 @@ public:
         started = app->InitInstance();
         Pump();
     }
+    // The program ends (and saves) before its settings folder goes.
+    ~HeadlessProgram()
+    {
+        app.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(settings, ignored);
+    }
+    HeadlessProgram(const HeadlessProgram&) = delete;
+    HeadlessProgram& operator=(const HeadlessProgram&) = delete;
     CMainFrame& Frame() { return *app->GetMainFrame(); }
     // The index of the first tab whose page is a Page, or -1.
     template <typename Page>
@@ -54,6 +63,7 @@ public:
         }
     }
 
+    const std::filesystem::path settings;
     std::unique_ptr<CFlnApp> app;
     bool started = false;
 };

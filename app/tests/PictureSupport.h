@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -41,5 +42,9 @@ inline void ExpectWindowPicture(HWND window, const std::string& name)
     // Named for this process: the same test may run in another build at the same moment.
     const std::string actual = ::testing::TempDir() + std::to_string(::getpid()) + "-" + name;
     ASSERT_TRUE(WriteWindowPng(window, actual.c_str()));
-    EXPECT_TRUE(SamePicture(expected, actual)) << "compare " << actual << " with " << expected;
+    const bool same = SamePicture(expected, actual);
+    EXPECT_TRUE(same) << "compare " << actual << " with " << expected;
+    // Only a picture that differs is kept to look at; the rest would pile up run after run.
+    if (same)
+        std::remove(actual.c_str());
 }
