@@ -159,15 +159,6 @@ HWND ModalPopupOf(HWND window)
     return window;
 }
 
-// Gives the window the display's keyboard focus; the focus event that echoes it changes nothing.
-void FocusNatively(HWND window)
-{
-    if (Window* object = FindWindowObject(window); object && object->native) {
-        State().focusRequested = object->native;
-        CurrentDisplay().FocusNativeWindow(object->native);
-    }
-}
-
 // Finds the window under the point and its hit-test code, skipping windows that answer
 // HTTRANSPARENT and windows disabled or blocked by a modal window.
 HWND HitWindow(POINT screen, int& hitCode)
@@ -404,6 +395,14 @@ void DeferDisplayEvent(DisplayEvent event)
 void TakeAltPress()
 {
     State().altHeldAlone = false;
+}
+
+void FocusNatively(HWND window)
+{
+    if (Window* object = FindWindowObject(window); object && object->native) {
+        State().focusRequested = object->native;
+        CurrentDisplay().FocusNativeWindow(object->native);
+    }
 }
 
 ModalBoxScope::ModalBoxScope(HWND modalWindow, int filterCode)

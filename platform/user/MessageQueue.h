@@ -56,6 +56,9 @@ private:
 };
 // The Alt key that is down was used (it closed a menu): its release is no press of Alt alone.
 void TakeAltPress();
+// Gives a top-level window the display's keyboard focus now (Input.cpp); the focus event that
+// echoes it changes nothing.
+void FocusNatively(HWND window);
 // Waits up to timeoutMs (-1: no limit) for the display's events, a posted message or a wait
 // source, and runs the callbacks of the ready sources (a request from outside, such as the end of
 // the program, arrives through them).
@@ -75,7 +78,5 @@ UINT RegisteredAtom(LPCWSTR name);
 void HandleForeignDrag(const DisplayEvent& event);
 // Drops the drop target of a window that is going away.
 void ForgetDropTarget(HWND window);
-// A top-level window under a screen point, topmost first (Positions.cpp).
-HWND TopLevelWindowAt(POINT screenPoint);
 
 } // namespace fln::user

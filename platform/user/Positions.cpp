@@ -1,5 +1,6 @@
 // Show states, positions, sizes, z-order, coordinates and window regions.
 
+#include "platform/user/MessageQueue.h"
 #include "platform/user/WindowTree.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Surface.h"
@@ -290,6 +291,12 @@ BOOL ShowWindow(HWND handle, int command)
         if (!wasVisible)
             return FALSE;
         SendToWindow(*window, WM_SHOWWINDOW, FALSE, 0);
+        if (!(window = FindWindowObject(handle)))
+            return TRUE;
+        // The owner takes the display's keyboard before the active window goes: once it is gone
+        // the server would give keys typed meanwhile to no window of ours, and they would be lost.
+        if (GetActiveWindow() == handle && IsWindowVisible(window->owner))
+            FocusNatively(window->owner);
         SetWindowPos(handle, nullptr, 0, 0, 0, 0, flags | SWP_HIDEWINDOW | SWP_NOACTIVATE);
         if (!(window = FindWindowObject(handle)))
             return TRUE;
@@ -588,8 +595,8 @@ HWND DeepestChildAt(Window& window, POINT clientPoint, POINT screenPoint)
     }
     return window.handle;
 }
-}
 
+// The topmost visible top-level window whose shape holds the screen point.
 HWND TopLevelWindowAt(POINT screenPoint)
 {
     for (HWND handle : WindowTree::Instance().TopLevels()) {
@@ -602,6 +609,7 @@ HWND TopLevelWindowAt(POINT screenPoint)
     }
     return nullptr;
 }
+} // namespace
 
 HWND WindowFromPoint(POINT screenPoint)
 {

@@ -190,6 +190,52 @@ TEST(X11Display, WindowsAppearPaintAndTakeRealInput)
     SetCurrentDisplay(std::move(previous));
 }
 
+// A dialog that goes hands the keyboard straight to its owner: between the two the server never
+// gives the focus back to the root, where keys typed at that moment would be lost.
+TEST(X11Display, AHiddenDialogPassesTheKeyboardStraightToItsOwner)
+{
+    std::string xvfb = FindProgram("Xvfb");
+    FLN_REQUIRE_PROGRAMS("Xvfb");
+    std::unique_ptr<VirtualServer> server;
+    std::unique_ptr<Display> x11 = ConnectToNewServer(xvfb, server);
+    ASSERT_TRUE(x11) << server->Name();
+    auto previous = SetCurrentDisplay(std::move(x11));
+    XDisplay* reader = XOpenDisplay(server->Name().c_str());
+    ASSERT_TRUE(reader);
+    const Window root = DefaultRootWindow(reader);
+
+    WNDCLASSEXW windowClass { sizeof windowClass };
+    windowClass.lpfnWndProc = FillingProcedure;
+    windowClass.lpszClassName = L"X11Owner";
+    RegisterClassExW(&windowClass);
+    HWND owner = CreateWindowExW(0, L"X11Owner", L"Owner", WS_POPUP | WS_CAPTION, 100, 100, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND dialog = CreateWindowExW(0, L"X11Owner", L"Dialog", WS_POPUP | WS_CAPTION, 150, 150, 120, 80, owner, nullptr, nullptr, nullptr);
+    const Window ownerNative = fln::user::WindowTree::Instance().Find(owner)->native;
+    const Window dialogNative = fln::user::WindowTree::Instance().Find(dialog)->native;
+    auto focused = [&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(reader, &focus, &revert);
+        return focus;
+    };
+    ShowWindow(owner, SW_SHOW);
+    ShowWindow(dialog, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return focused() == dialogNative; }));
+
+    XSelectInput(reader, root, FocusChangeMask);
+    XSync(reader, False);
+    ShowWindow(dialog, SW_HIDE);
+    // The reply that shows the owner focused comes after every focus event the server sent before it.
+    EXPECT_TRUE(PumpUntil([&] { return focused() == ownerNative; }));
+    XEvent event;
+    EXPECT_FALSE(XCheckTypedWindowEvent(reader, root, FocusIn, &event)) << "the root had the focus in between";
+
+    DestroyWindow(dialog);
+    DestroyWindow(owner);
+    XCloseDisplay(reader);
+    SetCurrentDisplay(std::move(previous));
+}
+
 // The display itself, connected to an Xvfb of the test's own, and another client of that server.
 class X11DisplayOnItsOwnServer : public ::testing::Test {
 protected:
