@@ -36,7 +36,7 @@ protected:
         const std::string xvfb = FindProgram("Xvfb");
         m_xdotool = FindProgram("xdotool");
         FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "openbox");
-        ASSERT_TRUE(m_server.Start(xvfb));
+        ASSERT_TRUE(m_server.StartServing(xvfb));
         ASSERT_TRUE(m_manager.Start(m_server)) << "openbox did not start on " << m_server.Name();
         m_x = ConnectWhenServing(m_server);
         ASSERT_NE(m_x, nullptr);

@@ -695,7 +695,7 @@ TEST_F(ProgramX11, TheGraphTabDrawsTheTypedFormulaAsHeadless)
     Stop();
 
     VirtualServer server;
-    ASSERT_TRUE(server.Start(xvfb));
+    ASSERT_TRUE(server.StartServing(xvfb));
     XDisplay* x = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (x = XOpenDisplay(server.Name().c_str())) != nullptr; }));
     XSetErrorHandler([](XDisplay*, XErrorEvent*) { return 0; });
@@ -2459,7 +2459,7 @@ TEST(ProgramEnding, ASignalOrALostScreenSavesTheSettingsFirst)
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.name);
         auto server = std::make_unique<VirtualServer>();
-        ASSERT_TRUE(server->Start(xvfb));
+        ASSERT_TRUE(server->StartServing(xvfb));
         XDisplay* x = ConnectWhenServing(*server);
         ASSERT_NE(x, nullptr);
         const std::string settings = folder.root() + "/" + ending.name;

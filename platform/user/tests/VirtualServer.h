@@ -14,16 +14,38 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
+
+// Whether a connection to the display reaches the server of that process. A server that is ending
+// gives up its display number (its lock file) before its listening sockets; a new server that takes
+// the number over cannot bind the abstract socket the old one still holds, and clients reach the
+// old one through it until it is gone.
+inline bool DisplayIsServedBy(const std::string& name, pid_t server)
+{
+    XDisplay* connection = XOpenDisplay(name.c_str());
+    if (!connection)
+        return false;
+    ucred peer {};
+    socklen_t length = sizeof peer;
+    const bool ours = getsockopt(ConnectionNumber(connection), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid == server;
+    XCloseDisplay(connection);
+    return ours;
+}
 
 // An Xvfb server of our own, on the display number it picks (-displayfd).
 class VirtualServer {
 public:
+    VirtualServer() = default;
+    VirtualServer(const VirtualServer&) = delete;
+    VirtualServer& operator=(const VirtualServer&) = delete;
     bool Start(const std::string& program)
     {
         int fds[2];
@@ -75,6 +97,40 @@ public:
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
     }
+    // Starts a server and returns once it serves its display, within the tests' wait limit. A server
+    // can start and then never serve on a busy machine: one that has not served within a quarter of
+    // the limit is kept running, so that the next one picks another number, and is still looked at.
+    // The first to serve is kept; the others are killed.
+    bool StartServing(const std::string& program)
+    {
+        using Clock = std::chrono::steady_clock;
+        std::vector<std::unique_ptr<VirtualServer>> attempts;
+        Clock::time_point lastStart {};
+        const bool served = WaitUntil([&] {
+            std::erase_if(attempts, [](const auto& attempt) { return !attempt->Running(); });
+            if (attempts.empty() || Clock::now() - lastStart >= kWaitLimit / 4) {
+                auto next = std::make_unique<VirtualServer>();
+                if (next->Start(program)) {
+                    attempts.push_back(std::move(next));
+                    lastStart = Clock::now();
+                }
+            }
+            for (auto& attempt : attempts) {
+                if (DisplayIsServedBy(attempt->Name(), attempt->Pid())) {
+                    std::swap(m_pid, attempt->m_pid);
+                    std::swap(m_display, attempt->m_display);
+                    return true;
+                }
+            }
+            return false;
+        }, kWaitLimit, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+        for (auto& attempt : attempts) {
+            if (!served)
+                std::fprintf(stderr, "Xvfb on %s (process %d) did not serve its display within the wait limit\n", attempt->Name().c_str(), attempt->Pid());
+            attempt->Kill();
+        }
+        return served;
+    }
     const std::string& Name() const { return m_display; }
     pid_t Pid() const { return m_pid; }
     // False once the server has ended (it is then reaped).
@@ -86,25 +142,19 @@ public:
     }
 
 private:
+    // Ends a server that is no use now, at once.
+    void Kill()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
     pid_t m_pid = -1;
     std::string m_display;
 };
-
-// Whether a connection to the display reaches the server of that process. A server that is ending
-// gives up its display number (its lock file) before its listening sockets; a new server that takes
-// the number over cannot bind the abstract socket the old one still holds, and clients reach the
-// old one through it until it is gone.
-inline bool DisplayIsServedBy(const std::string& name, pid_t server)
-{
-    XDisplay* connection = XOpenDisplay(name.c_str());
-    if (!connection)
-        return false;
-    ucred peer {};
-    socklen_t length = sizeof peer;
-    const bool ours = getsockopt(ConnectionNumber(connection), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid == server;
-    XCloseDisplay(connection);
-    return ours;
-}
 
 // A connection to the server once its display is served by it (a busy machine's server can take
 // seconds to start); null when it never is.

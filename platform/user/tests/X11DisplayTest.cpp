@@ -190,6 +190,32 @@ TEST(X11Display, WindowsAppearPaintAndTakeRealInput)
     SetCurrentDisplay(std::move(previous));
 }
 
+// A server that starts and never serves its display (as one can on a busy machine) is passed over:
+// the next one started serves, and the one passed over is ended.
+TEST(VirtualServer, AServerThatNeverServesItsDisplayIsPassedOver)
+{
+    const std::string xvfb = FindProgram("Xvfb"), bash = FindProgram("bash");
+    FLN_REQUIRE_PROGRAMS("Xvfb", "bash");
+    TempDir folder;
+    // The first start names a display no one serves and sleeps; the next is the real server.
+    const std::string stand_in = folder.File("xvfb"), first = folder.File("started");
+    std::ofstream(stand_in) << "#!" << bash << "\n"
+                            << "if [ -e " << first << " ]; then exec " << xvfb << " \"$@\"; fi\n"
+                            << "echo $$ > " << first << "\n"
+                            << "echo 987 >&$2\n"
+                            << "exec sleep 600\n";
+    std::filesystem::permissions(stand_in, std::filesystem::perms::owner_all);
+
+    VirtualServer server;
+    ASSERT_TRUE(server.StartServing(stand_in));
+    EXPECT_NE(server.Name(), ":987");
+    EXPECT_TRUE(DisplayIsServedBy(server.Name(), server.Pid()));
+    pid_t passedOver = 0;
+    std::ifstream(first) >> passedOver;
+    ASSERT_GT(passedOver, 0);
+    EXPECT_NE(kill(passedOver, 0), 0) << "the server passed over still runs";
+}
+
 // A dialog that goes hands the keyboard straight to its owner: between the two the server never
 // gives the focus back to the root, where keys typed at that moment would be lost.
 TEST(X11Display, AHiddenDialogPassesTheKeyboardStraightToItsOwner)

@@ -33,26 +33,17 @@
 #include <thread>
 #include <unistd.h>
 
-// Connects to a server of the test's own within the tests' wait limit (a busy machine's server can
-// take seconds), starting another server whenever the one started fails or ends. A server that
-// goes away under a test fails its writes rather than killing the test with SIGPIPE.
+// Connects to a server of the test's own, started within the tests' wait limit (see
+// VirtualServer::StartServing). A server that goes away under a test fails its writes rather than
+// killing the test with SIGPIPE.
 inline std::unique_ptr<Display> ConnectToNewServer(const std::string& xvfb, std::unique_ptr<VirtualServer>& server)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    std::unique_ptr<Display> x11;
-    bool started = false;
-    WaitUntil([&] {
-        if (!started || !server->Running()) {
-            server = std::make_unique<VirtualServer>();
-            if (!(started = server->Start(xvfb)))
-                return false;
-            setenv("DISPLAY", server->Name().c_str(), 1);
-        }
-        if (DisplayIsServedBy(server->Name(), server->Pid()))
-            x11 = CreateX11Display();
-        return x11 != nullptr;
-    }, kWaitLimit, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
-    return x11;
+    server = std::make_unique<VirtualServer>();
+    if (!server->StartServing(xvfb))
+        return nullptr;
+    setenv("DISPLAY", server->Name().c_str(), 1);
+    return CreateX11Display();
 }
 
 inline COLORREF ServerPixel(XDisplay* connection, int x, int y)
