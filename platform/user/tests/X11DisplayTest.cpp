@@ -209,7 +209,7 @@ TEST(VirtualServer, AServerThatNeverServesItsDisplayIsPassedOver)
     VirtualServer server;
     ASSERT_TRUE(server.StartServing(stand_in));
     EXPECT_NE(server.Name(), ":987");
-    EXPECT_TRUE(DisplayIsServedBy(server.Name(), server.Pid()));
+    EXPECT_TRUE(WaitUntil([&] { return DisplayIsServedBy(server.Name(), server.Pid()); })); // between resets
     pid_t passedOver = 0;
     std::ifstream(first) >> passedOver;
     ASSERT_GT(passedOver, 0);

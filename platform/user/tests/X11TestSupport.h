@@ -43,7 +43,12 @@ inline std::unique_ptr<Display> ConnectToNewServer(const std::string& xvfb, std:
     if (!server->StartServing(xvfb))
         return nullptr;
     setenv("DISPLAY", server->Name().c_str(), 1);
-    return CreateX11Display();
+    // The server resets when its last client leaves, as the check that it serves did: a connection
+    // made at that moment is refused.
+    std::unique_ptr<Display> x11;
+    WaitUntil([&] { return (x11 = CreateX11Display()) != nullptr; }, kWaitLimit,
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+    return x11;
 }
 
 inline COLORREF ServerPixel(XDisplay* connection, int x, int y)
