@@ -218,16 +218,10 @@ TEST(VirtualServer, AServerThatNeverServesItsDisplayIsPassedOver)
 
 // A dialog that goes hands the keyboard straight to its owner: between the two the server never
 // gives the focus back to the root, where keys typed at that moment would be lost.
-TEST(X11Display, AHiddenDialogPassesTheKeyboardStraightToItsOwner)
+using X11Focus = RealServerTest;
+
+TEST_F(X11Focus, AHiddenDialogPassesTheKeyboardStraightToItsOwner)
 {
-    std::string xvfb = FindProgram("Xvfb");
-    FLN_REQUIRE_PROGRAMS("Xvfb");
-    std::unique_ptr<VirtualServer> server;
-    std::unique_ptr<Display> x11 = ConnectToNewServer(xvfb, server);
-    ASSERT_TRUE(x11) << server->Name();
-    auto previous = SetCurrentDisplay(std::move(x11));
-    XDisplay* reader = XOpenDisplay(server->Name().c_str());
-    ASSERT_TRUE(reader);
     const Window root = DefaultRootWindow(reader);
 
     WNDCLASSEXW windowClass { sizeof windowClass };
@@ -258,8 +252,6 @@ TEST(X11Display, AHiddenDialogPassesTheKeyboardStraightToItsOwner)
 
     DestroyWindow(dialog);
     DestroyWindow(owner);
-    XCloseDisplay(reader);
-    SetCurrentDisplay(std::move(previous));
 }
 
 // The display itself, connected to an Xvfb of the test's own, and another client of that server.
