@@ -92,10 +92,8 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             kill(m_pid, SIGTERM);
         });
-        if (ended)
-            return;
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
+        if (!ended)
+            Kill();
     }
     // Starts a server and returns once it serves its display, within the tests' wait limit. A server
     // can start and then never serve on a busy machine: one that has not served within a quarter of
