@@ -89,16 +89,20 @@ TEST_F(ProgramX11LongLine, EscDrawsTheWindowWhileAReplaceAllIsTakenBack)
     ASSERT_EQ(Xdotool("key --delay 100 alt+a"), 0);
     std::vector<COLORREF> replaced;
     ASSERT_TRUE(WaitFor([&] { return (replaced = StartOfLine()) != m_asItWas; })) << "the first part was never drawn: " << Picture();
-    // Esc there before the program writes on.
+    // Esc there before the program writes on. Each cover is made with the program stopped, and the
+    // program is stopped again once the test sees the area drawn: between the two covers it goes on
+    // only as long as the test takes to look, not while the test covers the area again.
     ::kill(m_program->pid(), SIGSTOP);
     ASSERT_EQ(Xdotool("key Escape"), 0);
-    ::kill(m_program->pid(), SIGCONT);
     std::vector<COLORREF> shown;
     for (int cover = 0; cover < 2; ++cover) {
         CoverAndUncover(m_startOfLine);
+        ::kill(m_program->pid(), SIGCONT);
         ASSERT_TRUE(WaitFor([&] { return (shown = StartOfLine()) == replaced || shown == m_asItWas; }))
             << "the covered area was not drawn: " << Picture();
+        ::kill(m_program->pid(), SIGSTOP);
     }
+    ::kill(m_program->pid(), SIGCONT);
     EXPECT_TRUE(shown == replaced) << "nothing was drawn while the line was taken back";
     EXPECT_TRUE(WaitFor([&] { return StartOfLine() == m_asItWas; })) << "the line is not as it was: " << Picture();
     EXPECT_FALSE(ProgramWindow(m_x, 0, "Formulon").has_value()) << "the replace-all ran to its end: " << Picture();
