@@ -1554,7 +1554,12 @@ protected:
     // the line's end, whose colours take seconds to work out under the sanitizers.)
     void EscAndExpectTheLongLineAsItWas()
     {
-        ASSERT_EQ(Xdotool("key Escape"), 0);
+        // Pressed with the program stopped, so that the run sees the Esc at its next look however
+        // long xdotool takes to start: on a loaded machine that can outlast the rest of the run.
+        ::kill(m_program->pid(), SIGSTOP);
+        const int typed = Xdotool("key Escape");
+        ::kill(m_program->pid(), SIGCONT);
+        ASSERT_EQ(typed, 0);
         ASSERT_TRUE(ProgramWindow(m_x, 0, "Replace").has_value()) << Picture();
         ASSERT_EQ(Xdotool("key Escape"), 0);
         ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Replace").has_value(); })) << "the program does not answer: " << Picture();
