@@ -415,8 +415,11 @@ TEST_F(ProgramX11, AFloatedPageBarStaysAndTheProgramRests)
         Window floating = 0;
         ASSERT_TRUE(WaitFor([&] { return (floating = ProgramWindow(m_x, 0, page.barTitle).value_or(0)) != 0; }))
             << "the bar floats: " << Screenshot(m_x, DefaultRootWindow(m_x), 1280, 1024, "floating-bar.png");
-        // At rest: the bar's frame stays and the program takes no processor time to speak of.
+        // At rest: the bar's frame stays and the program takes no processor time to speak of. The
+        // two seconds are counted once the click's own work is over, which a loaded machine
+        // stretches.
         auto rests = [&](const char* picture) {
+            ASSERT_TRUE(WaitUntilAtRest()) << "the program does not come to rest: " << Screenshot(m_x, DefaultRootWindow(m_x), 1280, 1024, picture);
             const long before = SampleProcess(m_program->pid()).ticks;
             const auto start = std::chrono::steady_clock::now();
             bool steady = true;
