@@ -275,7 +275,7 @@ protected:
     bool StartOnServer(const std::vector<std::string>& arguments = {}, bool withWindowManager = false)
     {
         const std::string xvfb = FindProgram("Xvfb");
-        if (!m_server.StartServing(xvfb) || !WaitFor([&] { return (m_x = XOpenDisplay(m_server.Name().c_str())) != nullptr; }))
+        if (!m_server.StartServing(xvfb) || !(m_x = ConnectWhenServing(m_server)))
             return false;
         if (withWindowManager && !m_manager.Start(m_server))
             return false;

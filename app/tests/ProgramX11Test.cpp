@@ -699,8 +699,8 @@ TEST_F(ProgramX11, TheGraphTabDrawsTheTypedFormulaAsHeadless)
 
     VirtualServer server;
     ASSERT_TRUE(server.StartServing(xvfb));
-    XDisplay* x = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (x = XOpenDisplay(server.Name().c_str())) != nullptr; }));
+    XDisplay* x = ConnectWhenServing(server);
+    ASSERT_NE(x, nullptr);
     XSetErrorHandler([](XDisplay*, XErrorEvent*) { return 0; });
     std::optional<ChildProcess> program;
     {
