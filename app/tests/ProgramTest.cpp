@@ -719,6 +719,38 @@ TEST_F(ProgramTest, LoadContentNeverCalculatesAndReportsTheFilesProblemsOnceAtTh
     SetModalLoopHook({});
 }
 
+// "Load Content..." of a file that holds none of the page's keys says that it holds nothing to load
+// and leaves every field as it was.
+TEST_F(ProgramTest, LoadContentRefusesAFileWithNoneOfThePagesKeys)
+{
+    ASSERT_TRUE(Start());
+    Calculate(L"123+4");
+    SetFieldText(kFieldA, L"5");
+    const int fields[] = { kFormulaField, IDC_VALUE_A, IDC_VALUE_B, IDC_VALUE_C, IDC_VALUE_D, IDC_VALUE_E, IDC_VALUE_F, IDC_VALUE_G,
+        IDC_VALUE_X, IDC_DIGITS, IDC_VALUE_XA, IDC_VALUE_XB };
+    std::vector<CString> before;
+    for (int field : fields)
+        before.push_back(FieldText(field));
+    const std::string path = m_settings.root() + "/foreign.fm";
+    TempSettingsFolder::WriteAll(path, "[Foo]\nbar=1\n");
+    SetModalLoopHook([&](HWND dialog) {
+        if (HWND name = GetDlgItem(dialog, edt1)) {
+            SetWindowTextW(name, CString(path.c_str()));
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        }
+    });
+    m_messages.clear();
+    Frame().SendMessage(WM_COMMAND, ID_FILE_LOAD_CONTENT);
+    Pump();
+    SetModalLoopHook({});
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find(CString((path + " holds nothing to load.").c_str()).GetString()), std::wstring::npos)
+        << CString(m_messages[0].c_str()).ToUtf8();
+    for (size_t i = 0; i < std::size(fields); ++i)
+        EXPECT_EQ(FieldText(fields[i]), before[i]) << "field " << fields[i];
+    EXPECT_EQ(FieldText(kFieldA), L"5");
+}
+
 // A formula longer than the input line takes, from the last content or from a parameter file named
 // on the command line, is cut to it at start and the status bar says so once the window shows; the
 // cut formula is what the program keeps, so the next start reads no more.
