@@ -617,6 +617,52 @@ TEST_F(ProgramTest, ALastContentFileWithoutThePagesKeysLeavesThePageItsDefaults)
     }
 }
 
+// The panes are wider in all than the default window's status bar: the version pane runs past its
+// end and its line is cut there. Where the pointer rests on it, the tip shows the whole line; a
+// window wide enough to show it whole gives it no tip.
+TEST_F(ProgramTest, TheVersionLineTheDefaultWindowCutsShowsWholeAsThePanesTip)
+{
+    ASSERT_TRUE(Start());
+    SECCustomStatusBar& bar = Frame().m_wndStatusBar;
+    const int index = bar.CommandToIndex(ID_INDICATOR_VERSION);
+    const CString line = bar.GetPaneText(index);
+    ASSERT_EQ(line.Left(1), CString(L"V"));
+    const CRect shown = bar.ShownPaneRect(index);
+    ASSERT_FALSE(shown.IsRectEmpty()) << "the default window shows nothing of the version pane";
+    CPoint middle = shown.CenterPoint();
+    bar.ClientToScreen(&middle);
+    m_display->InjectMouseMove(middle);
+    Pump();
+    m_display->Advance(1000);
+    Pump();
+    TOOLINFO tool { sizeof tool };
+    tool.hwnd = bar.m_hWnd;
+    tool.uId = SECStatusBar::kPaneTool + static_cast<UINT_PTR>(index);
+    wchar_t tip[128] = {};
+    tool.lpszText = tip;
+    HWND tips = nullptr;
+    ::EnumWindows([](HWND window, LPARAM found) -> BOOL {
+        wchar_t name[32];
+        ::GetClassNameW(window, name, 32);
+        if (std::wstring(name) != TOOLTIPS_CLASSW || !::IsWindowVisible(window))
+            return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }, reinterpret_cast<LPARAM>(&tips));
+    ASSERT_NE(tips, nullptr) << "no tip over the version pane, " << shown.Width() << " pixels of it shown";
+    ::SendMessageW(tips, TTM_GETTEXTW, std::size(tip), reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(CString(tip), line);
+
+    // Wide enough for every pane: the line shows whole, with no tip.
+    CRect frame;
+    Frame().GetWindowRect(frame);
+    Frame().SetWindowPos(nullptr, 0, 0, frame.Width() + 600, frame.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    Frame().RecalcLayout();
+    Pump();
+    EXPECT_FALSE(bar.CutsPaneText(index));
+    EXPECT_EQ(bar.OnToolHitTest(bar.ShownPaneRect(index).CenterPoint(), nullptr), -1);
+}
+
 // The messages the status bar's first pane cuts in the default window, the refusals of a paste
 // among them, show whole as the pane's tip; a message that fits, the note of a cut paste, has none.
 TEST_F(ProgramTest, AMessageTheStatusBarCutsShowsWholeAsThePanesTip)
