@@ -663,6 +663,58 @@ TEST_F(ProgramTest, TheVersionLineTheDefaultWindowCutsShowsWholeAsThePanesTip)
     EXPECT_EQ(bar.OnToolHitTest(bar.ShownPaneRect(index).CenterPoint(), nullptr), -1);
 }
 
+// Every field with a limit says on the status bar that it refused what was typed past it, as the
+// formula field does: the interval fields take 8 characters, so "-0.000001" would lose its 1 unseen.
+TEST_F(ProgramTest, EveryLimitedFieldSaysThatItRefusedTheCharactersPastItsLimit)
+{
+    ASSERT_TRUE(Start());
+    struct Case {
+        int page; // the tab
+        int id;
+        int limit;
+        const wchar_t* text; // typed into the emptied field
+        const wchar_t* taken;
+        const wchar_t* what;
+    };
+    const std::wstring longFormula(1023, L'1'), longDates = L"d[" + std::wstring(1020, L'1') + L"]";
+    const Case cases[] = {
+        { 0, IDC_VALUE_XA, 8, L"-0.000001", L"-0.00000", L"field" },
+        { 0, IDC_VALUE_XB, 8, L"0.0000001", L"0.000000", L"field" },
+        { 0, IDC_VALUE_A, 16, L"1.00000000000000001", L"1.00000000000000", L"field" },
+        { 0, IDC_VALUE_G, 16, L"-2.50000000000000001", L"-2.5000000000000", L"field" },
+        { 0, IDC_VALUE_X, 16, L"0.12345678901234567", L"0.12345678901234", L"field" },
+        { 0, kFormulaField, 1024, nullptr, nullptr, L"input line" },
+        { 1, IDC_DATE_INPUT, 1024, nullptr, nullptr, L"input line" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Frame().m_wndTab.ActivateTab(c.page);
+        Pump();
+        CWnd* page = Frame().m_wndTab.GetPage(c.page);
+        HWND field = ::GetDlgItem(page->m_hWnd, c.id);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(::SendMessageW(field, EM_GETLIMITTEXT, 0, 0), c.limit);
+        // A long line is put there but for its last characters, which are typed.
+        const std::wstring full = c.text ? c.text : (c.page == 0 ? longFormula : longDates) + L"23";
+        const size_t typedFrom = c.text ? 0 : full.size() - 2;
+        ::SetWindowTextW(field, full.substr(0, typedFrom).c_str());
+        ::SetFocus(field);
+        ::SendMessageW(field, EM_SETSEL, typedFrom, typedFrom);
+        Frame().SetMessageText(L"Ready");
+        Pump();
+        for (wchar_t typed : full.substr(typedFrom)) {
+            m_display->InjectKey(0, true, std::wstring(1, typed));
+            m_display->InjectKey(0, false);
+            Pump();
+        }
+        wchar_t text[1100] = {};
+        ::GetWindowTextW(field, text, static_cast<int>(std::size(text)));
+        EXPECT_EQ(std::wstring(text), c.taken ? std::wstring(c.taken) : full.substr(0, static_cast<size_t>(c.limit)));
+        EXPECT_EQ(Frame().m_wndStatusBar.GetPaneText(0),
+            CString(FormatWide(L"Text cut to %d characters, as many as the %ls takes.", c.limit, c.what)));
+    }
+}
+
 // The messages the status bar's first pane cuts in the default window, the refusals of a paste
 // among them, show whole as the pane's tip; a message that fits, the note of a cut paste, has none.
 TEST_F(ProgramTest, AMessageTheStatusBarCutsShowsWholeAsThePanesTip)
