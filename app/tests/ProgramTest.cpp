@@ -11,6 +11,7 @@
 #include "app/VBScriptView.h"
 #include "commandbars/MenuBar.h"
 #include "controls/HLinkCtrl.h"
+#include "editor/EditResource.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/comdlg/CommDlg.h"
 #include "platform/base/tests/RunCommand.h"
@@ -614,6 +615,57 @@ TEST_F(ProgramTest, ALastContentFileWithoutThePagesKeysLeavesThePageItsDefaults)
             EXPECT_TRUE(at != std::string::npos && std::string("\r\n").find(saved[at + line.size()]) != std::string::npos)
                 << line.substr(1) << " in " << saved.substr(0, 400);
         }
+    }
+}
+
+// The Find and Replace dialogs' fields take 128 characters: what is typed past them is refused with
+// the same word on the main window's status bar, although a combo box keeps its edit's notice.
+TEST_F(ProgramTest, TheFindAndReplaceFieldsSayThatTheyRefusedTheCharactersPastTheirLimit)
+{
+    ASSERT_TRUE(Start());
+    auto* scriptPage = dynamic_cast<CVBScriptView*>(m_app->GetScriptView());
+    ASSERT_NE(scriptPage, nullptr);
+    for (int index = 0; index < Frame().m_wndTab.GetTabCount(); ++index)
+        if (Frame().m_wndTab.GetPage(index) == scriptPage)
+            Frame().m_wndTab.ActivateTab(index);
+    Pump();
+    const struct {
+        UINT command;
+        int field;
+    } cases[] = { { ID_EDIT_FIND, IDC_EDIT_FIND_TEXT }, { ID_EDIT_REPLACE, IDC_EDIT_FIND_TEXT }, { ID_EDIT_REPLACE, IDC_EDIT_REPLACE_TEXT } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        CString said;
+        bool typed = false;
+        SetModalLoopHook([&](HWND dialog) {
+            HWND combo = ::GetDlgItem(dialog, c.field);
+            if (typed || !combo)
+                return;
+            typed = true;
+            HWND edit = ::GetWindow(combo, GW_CHILD);
+            ::SetFocus(edit);
+            ::SetWindowTextW(edit, std::wstring(127, L'x').c_str());
+            ::SendMessageW(edit, EM_SETSEL, 127, 127);
+            Frame().SetMessageText(L"Ready");
+            for (const wchar_t* typedText : { L"y", L"z" }) {
+                m_display->InjectKey(0, true, typedText);
+                m_display->InjectKey(0, false);
+                MSG message;
+                while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                    if (!::IsDialogMessageW(dialog, &message)) {
+                        ::TranslateMessage(&message);
+                        ::DispatchMessageW(&message);
+                    }
+                }
+            }
+            said = Frame().m_wndStatusBar.GetPaneText(0);
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        scriptPage->SendMessage(WM_COMMAND, c.command);
+        Pump();
+        SetModalLoopHook({});
+        EXPECT_TRUE(typed) << "no dialog";
+        EXPECT_EQ(said, CString(L"Text cut to 128 characters, as many as the field takes."));
     }
 }
 
