@@ -45,6 +45,15 @@ std::optional<int> IntegerIn(const CString& text, int lowest, int highest)
     return value;
 }
 
+// The value of a key the file holds; nothing when it lacks the key.
+std::optional<CString> HeldValue(const CIniFile& ini, const wchar_t* section, const wchar_t* key)
+{
+    const int found = ini.FindSection(section);
+    if (found < 0 || ini.FindKey(found, key) < 0)
+        return std::nullopt;
+    return ini.GetValue(section, key);
+}
+
 } // namespace
 
 DatePageContent CDateFile::ContentOf(const CDlgCalendarView& view)
@@ -86,15 +95,24 @@ CDateFile::LoadResult CDateFile::Load(CDlgCalendarView& view, const CString& pat
         view.SetDateFormat(CDlgCalendarView::DateFormat::DayMonthYearDots);
         return LoadResult::Missing;
     }
-    if (ini.FindSection(InputSection) < 0 && ini.FindSection(ChecksSection) < 0 && ini.FindSection(FormatSection) < 0)
+    const std::optional<CString> inputText = HeldValue(ini, InputSection, L"f");
+    const std::optional<CString> tooltips = HeldValue(ini, ChecksSection, L"ViewTooltips");
+    const std::optional<CString> format = HeldValue(ini, FormatSection, L"DateFormat");
+    // Another page's file, or the page's sections with nothing in them, would only reset the page.
+    if (!inputText && !tooltips && !format)
         return LoadResult::Foreign;
 
-    // Every value is checked before the page takes any.
-    const CString input = ini.GetString(InputSection, L"f", view.m_strInput);
-    const CString tooltips = ini.GetValue(ChecksSection, L"ViewTooltips");
-    const CString format = ini.GetValue(FormatSection, L"DateFormat");
-    const std::optional<int> tooltipFlag = tooltips.IsEmpty() ? std::optional<int>(0) : IntegerIn(tooltips, 0, 1);
-    const std::optional<int> dateFormat = format.IsEmpty() ? std::optional<int>(1) : IntegerIn(format, 1, 3);
+    // Every value is checked before the page takes any. An empty input, and a key missing from a
+    // section the file holds, keep the page's value; a section the file lacks gives its key's default.
+    auto number = [&ini](const std::optional<CString>& text, const wchar_t* section, int current, int fallback, int lowest,
+                      int highest) -> std::optional<int> {
+        if (!text)
+            return ini.FindSection(section) < 0 ? fallback : current;
+        return text->IsEmpty() ? std::optional<int>(fallback) : IntegerIn(*text, lowest, highest);
+    };
+    const CString input = inputText && !inputText->IsEmpty() ? *inputText : view.m_strInput;
+    const std::optional<int> tooltipFlag = number(tooltips, ChecksSection, view.m_bViewTooltips ? 1 : 0, 0, 0, 1);
+    const std::optional<int> dateFormat = number(format, FormatSection, static_cast<int>(view.m_nDateFormat), 1, 1, 3);
     if (input.GetLength() > CDlgCalendarView::InputLimit || !tooltipFlag || !dateFormat)
         return LoadResult::Damaged;
 

@@ -53,11 +53,11 @@ BOOL CFormulaPageFile::Save(CFlnView& view, const CString& path)
 }
 
 BOOL CFormulaPageFile::Load(CFlnView& view, const CString& path, std::vector<CString>* problems, std::vector<CString>* cut,
-    MissingKeys missing)
+    ContentFile source)
 {
     // What the file cannot give keeps what the page shows.
     FormulaPageContent content = ContentOf(view);
-    if (!LoadFormulaPageContent(view.m_iniParam, path, content, problems, cut, missing))
+    if (!LoadFormulaPageContent(view.m_iniParam, path, content, problems, cut, source))
         return FALSE;
     const bool wasLoading = std::exchange(view.m_bLoadingContent, true);
     view.m_strLastFormula = content.formula;

@@ -407,7 +407,7 @@ void CMainFrame::LoadSettings()
         view->m_bLoadingContent = false;
         std::vector<CString> problems, cut;
         // A file without the page's keys (the other page's alone, or damaged) leaves the page its defaults.
-        const BOOL loaded = CFormulaPageFile::Load(*view, LastContentPath(), &problems, &cut, MissingKeys::KeepContent);
+        const BOOL loaded = CFormulaPageFile::Load(*view, LastContentPath(), &problems, &cut, ContentFile::LastContent);
         m_lastContentDamaged = view->m_iniParam.IsPastBounds();
         if (m_lastContentDamaged)
             m_loadProblems.push_back(DamagedSettingsNote(LastContentPath().ToUtf8()));
@@ -416,7 +416,7 @@ void CMainFrame::LoadSettings()
     }
     if (auto* calendar = dynamic_cast<CDlgCalendarView*>(app->GetCalendarView())) {
         calendar->SetInputFont(m_settings.inputCalendarHeight);
-        // A file without the page's sections is an earlier program's: the page keeps its defaults.
+        // A file without the page's keys is an earlier program's: the page keeps its defaults.
         if (CDateFile::Load(*calendar, LastContentPath()) == CDateFile::LoadResult::Damaged)
             m_loadProblems.push_back(L"The Date & Time page's content in " + LastContentPath()
                 + L" is damaged; the page keeps its own.");

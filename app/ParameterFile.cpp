@@ -55,31 +55,39 @@ BOOL SaveFormulaPageContent(CIniFile& ini, const CString& path, const FormulaPag
 
 namespace {
 
-// Reads the values the page must be able to take, noting each one it cannot.
+// Reads the values the page must be able to take, noting each one it cannot and whether the file
+// held any of the page's keys.
 class CheckedReader {
 public:
-    CheckedReader(const CIniFile& ini, std::vector<CString>* problems, MissingKeys missing)
-        : m_ini(ini), m_problems(problems), m_missing(missing)
+    CheckedReader(const CIniFile& ini, std::vector<CString>* problems, ContentFile source)
+        : m_ini(ini), m_problems(problems), m_source(source)
     {
     }
 
-    // Whether the key is read at all: a missing one keeps the content's value when so asked.
-    bool Takes(const wchar_t* section, const wchar_t* key) const
+    // Whether the key is read at all: a key missing from a section the file holds keeps the
+    // content's value, and so does a missing section of the last content; a parameter file's
+    // missing section reads as empty.
+    bool Takes(const wchar_t* section, const wchar_t* key)
     {
-        if (m_missing == MissingKeys::Empty)
-            return true;
         const int found = m_ini.FindSection(section);
-        return found >= 0 && m_ini.FindKey(found, key) >= 0;
+        if (found < 0)
+            return m_source == ContentFile::Parameter;
+        if (m_ini.FindKey(found, key) < 0)
+            return false;
+        m_heldAKey = true;
+        return true;
     }
 
-    void Text(const wchar_t* section, const wchar_t* key, CString& text) const
+    bool HeldAKey() const { return m_heldAKey; }
+
+    void Text(const wchar_t* section, const wchar_t* key, CString& text)
     {
         if (Takes(section, key))
             text = m_ini.GetValue(section, key);
     }
 
     // A formula text, cut to what the page takes; what, when cut, goes into cut.
-    void Formula(const wchar_t* section, const wchar_t* key, const wchar_t* what, std::vector<CString>* cut, CString& formula) const
+    void Formula(const wchar_t* section, const wchar_t* key, const wchar_t* what, std::vector<CString>* cut, CString& formula)
     {
         if (!Takes(section, key))
             return;
@@ -90,7 +98,7 @@ public:
     }
 
     // A field the exchange reads as a number (or as an int): empty, or a number it reads.
-    void Field(const wchar_t* section, const wchar_t* key, CString& field, bool integer = false) const
+    void Field(const wchar_t* section, const wchar_t* key, CString& field, bool integer = false)
     {
         if (!Takes(section, key))
             return;
@@ -103,7 +111,7 @@ public:
     }
 
     // An integer as the file's readers have always read it: its leading digits, or the default when empty.
-    std::optional<int> Integer(const wchar_t* section, const wchar_t* key, int defaultValue) const
+    std::optional<int> Integer(const wchar_t* section, const wchar_t* key, int defaultValue)
     {
         if (!Takes(section, key))
             return std::nullopt;
@@ -144,33 +152,41 @@ private:
 
     const CIniFile& m_ini;
     std::vector<CString>* m_problems;
-    MissingKeys m_missing;
+    ContentFile m_source;
+    bool m_heldAKey = false;
 };
 
 } // namespace
 
 BOOL LoadFormulaPageContent(CIniFile& ini, const CString& path, FormulaPageContent& content, std::vector<CString>* problems,
-    std::vector<CString>* cut, MissingKeys missing)
+    std::vector<CString>* cut, ContentFile source)
 {
     ini.SetFileName(path);
     SetLastError(ERROR_SUCCESS);
     if (!ini.Load() && ini.GetSections().empty())
         return FALSE;
-    const CheckedReader read(ini, problems, missing);
-    read.Formula(L"TAB_FORMEL", L"f(x)", L"formula", cut, content.formula);
-    read.Formula(L"TAB_DERIVATION", L"f'(x)", L"derivative", cut, content.derivative);
-    read.Text(L"PHYS_CONST", L"PC", content.physConstValue);
-    for (size_t i = 0; i < content.constants.size(); ++i)
-        read.Field(L"CONSTANTS", kConstantKeys[i], content.constants[i]);
-    read.Field(L"CONSTANTS", L"X", content.x);
-    read.Field(L"CONSTANTS", L"Comma", content.digits, true);
-    read.Field(L"INTERVALL", L"XA", content.xa);
-    read.Field(L"INTERVALL", L"XB", content.xb);
+    FormulaPageContent loaded = content;
+    CheckedReader read(ini, problems, source);
+    read.Formula(L"TAB_FORMEL", L"f(x)", L"formula", cut, loaded.formula);
+    read.Formula(L"TAB_DERIVATION", L"f'(x)", L"derivative", cut, loaded.derivative);
+    read.Text(L"PHYS_CONST", L"PC", loaded.physConstValue);
+    for (size_t i = 0; i < loaded.constants.size(); ++i)
+        read.Field(L"CONSTANTS", kConstantKeys[i], loaded.constants[i]);
+    read.Field(L"CONSTANTS", L"X", loaded.x);
+    read.Field(L"CONSTANTS", L"Comma", loaded.digits, true);
+    read.Field(L"INTERVALL", L"XA", loaded.xa);
+    read.Field(L"INTERVALL", L"XB", loaded.xb);
     if (const auto verify = read.Integer(L"VERIFY", L"VerifyResult", 0))
-        content.verify = *verify != 0;
+        loaded.verify = *verify != 0;
     if (const auto tooltips = read.Integer(L"CHECKS", L"ViewTooltips", 0))
-        content.viewTooltips = *tooltips != 0;
+        loaded.viewTooltips = *tooltips != 0;
     if (const auto format = read.Integer(L"CONSTANTS", L"CommaTyp", 1))
-        content.numberFormat = std::clamp(*format, 1, 8);
+        loaded.numberFormat = std::clamp(*format, 1, 8);
+    // A file of another kind, or a section of the page's with nothing in it, would blank the page.
+    if (source == ContentFile::Parameter && !read.HeldAKey()) {
+        SetLastError(ERROR_SUCCESS);
+        return FALSE;
+    }
+    content = loaded;
     return TRUE;
 }

@@ -30,18 +30,25 @@ extern const wchar_t kParameterFileFilter[];
 void PutFormulaPageContent(CIniFile& ini, const FormulaPageContent& content);
 // FALSE, with the reason as the last error, when the file could not be written.
 BOOL SaveFormulaPageContent(CIniFile& ini, const CString& path, const FormulaPageContent& content);
-// What a key missing from the file gives: a parameter file the user chose is the page's whole
-// content, where a missing text reads as empty, the switches as off and the number format as 1; the
-// last-content file may lack the page's keys (written by the other page alone, or damaged and read
-// within its bounds), and then each missing value keeps what content holds, the page's defaults at
-// the start.
-enum class MissingKeys { Empty, KeepContent };
+// Which file the content comes from, which decides what the file's gaps give. Within a section the
+// file holds, a key it lacks keeps what content holds in either.
+enum class ContentFile {
+    // A parameter file the user chose (opened or named on the command line) is the page's content:
+    // one that holds none of the page's keys is refused, and a section it lacks reads as empty
+    // texts, the switches off and the number format 1.
+    Parameter,
+    // The last-content file may lack the page's sections (written by the other page alone, or
+    // damaged and read within its bounds): what it lacks keeps what content holds, the page's
+    // defaults at the start.
+    LastContent,
+};
 
-// Reads the file over content, a missing key as `missing` says; the number format is brought into 1..8. A value the page could not take (a
-// field text that is no number, a digit count that is no integer, a switch or number format with no
-// integer at its start) leaves content's value as it was and is described in problems, one line
-// each. A formula or derivative longer than kLongestFormula is cut to it and named in cut ("formula",
-// "derivative"). FALSE, with content untouched and the reason as the last error, when the file
-// cannot be read.
+// Reads the file over content, its gaps as `source` says; the number format is brought into 1..8. A
+// value the page could not take (a field text that is no number, a digit count that is no integer, a
+// switch or number format with no integer at its start) leaves content's value as it was and is
+// described in problems, one line each. A formula or derivative longer than kLongestFormula is cut
+// to it and named in cut ("formula", "derivative"). FALSE, with content untouched, when the file
+// cannot be read (the reason as the last error) or when a parameter file holds none of the page's
+// keys (the last error ERROR_SUCCESS: it holds nothing to load).
 BOOL LoadFormulaPageContent(CIniFile& ini, const CString& path, FormulaPageContent& content,
-    std::vector<CString>* problems = nullptr, std::vector<CString>* cut = nullptr, MissingKeys missing = MissingKeys::Empty);
+    std::vector<CString>* problems = nullptr, std::vector<CString>* cut = nullptr, ContentFile source = ContentFile::Parameter);

@@ -110,13 +110,26 @@ BOOL SECStatusBar::CreateEx(CWnd* parent, DWORD controlStyle, DWORD style, UINT 
     return TRUE;
 }
 
+CRect SECStatusBar::ShownPaneRect(int index) const
+{
+    CRect rect;
+    GetItemRect(index, rect);
+    // Panes wider in all than the bar run past its end; the size grip covers the end itself.
+    CRect inside;
+    GetClientRect(inside);
+    CalcInsideRect(inside, TRUE);
+    rect.right = std::min(rect.right, inside.right);
+    if (rect.right <= rect.left)
+        rect.SetRectEmpty();
+    return rect;
+}
+
 bool SECStatusBar::CutsPaneText(int index) const
 {
     if (!IsValidIndex(index) || !m_hWnd)
         return false;
     const CString& text = m_panes[static_cast<size_t>(index)].text;
-    CRect rect;
-    GetItemRect(index, rect);
+    const CRect rect = ShownPaneRect(index);
     if (text.IsEmpty() || rect.IsRectEmpty())
         return false;
     CClientDC dc(const_cast<SECStatusBar*>(this));
@@ -133,8 +146,7 @@ INT_PTR SECStatusBar::OnToolHitTest(CPoint point, TOOLINFO* info) const
     if (hit != -1 || !(GetStyle() & SBARS_TOOLTIPS))
         return hit;
     for (int index = 0; index < GetCount(); ++index) {
-        CRect rect;
-        GetItemRect(index, rect);
+        const CRect rect = ShownPaneRect(index);
         if (!rect.PtInRect(point) || !CutsPaneText(index))
             continue;
         const auto tool = static_cast<INT_PTR>(kPaneTool) + index;

@@ -3,7 +3,8 @@
 // per pane (command id, text width, style, text), shares the free width among stretching panes,
 // sends texts to the control only when they changed, and updates the panes through the command-UI
 // handlers of its frame (Enable shows or blanks a pane, SetCheck pops it out, SetText sets it).
-// Made with SBARS_TOOLTIPS, a pane too narrow for its text shows the whole text as its tip.
+// Made with SBARS_TOOLTIPS, a pane too narrow for its text, or cut by the bar's end, shows the whole
+// text as its tip.
 
 #include "framework/ControlBar.h"
 #include "platform/comctl/CommCtrl.h"
@@ -55,7 +56,9 @@ public:
     // Owner-drawn panes come here (the item id is the pane index).
     virtual void DrawItem(LPDRAWITEMSTRUCT) {}
 
-    // Whether the pane is too narrow to show its whole text.
+    // The part of the pane the bar shows: panes that are wider in all than the bar run past its end.
+    CRect ShownPaneRect(int index) const;
+    // Whether the part of the pane the bar shows is too narrow for its whole text.
     bool CutsPaneText(int index) const;
     // With SBARS_TOOLTIPS, after the child windows: the pane under the point that cuts its text is a
     // tool (kPaneTool + its index) whose tip is the whole text.

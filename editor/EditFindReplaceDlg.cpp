@@ -1,12 +1,35 @@
 #include "editor/EditFindReplaceDlg.h"
 
 #include "editor/EditResource.h"
+#include "platform/base/StringFormat.h"
 #include "platform/mfc/DataExchange.h"
+#include "platform/mfc/Frame.h"
 
 #include <algorithm>
 #include <cwchar>
 #include <string>
 #include <utility>
+
+namespace {
+
+// The id a combo box gives its edit.
+constexpr int kComboEditId = 1001;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(SECEditLimitedCombo, CWnd)
+    ON_CONTROL(EN_MAXTEXT, kComboEditId, OnEditFull)
+END_MESSAGE_MAP()
+
+void SECEditLimitedCombo::OnEditFull()
+{
+    const HWND owner = ::GetWindow(::GetParent(m_hWnd), GW_OWNER);
+    auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(owner ? ::GetAncestor(owner, GA_ROOT) : nullptr));
+    if (!frame)
+        return;
+    const auto limit = static_cast<int>(::SendDlgItemMessageW(m_hWnd, kComboEditId, EM_GETLIMITTEXT, 0, 0));
+    frame->SetMessageText(CString(FormatWide(L"Text cut to %d characters, as many as the field takes.", limit)));
+}
 
 BEGIN_MESSAGE_MAP(SECEditFindReplaceDlg, CDialog)
     ON_BN_CLICKED(IDC_EDIT_REPLACE, OnReplace)
@@ -83,8 +106,11 @@ BOOL SECEditFindReplaceDlg::OnInitDialog()
     if (!m_bFindOnly && !m_bSelectionExists)
         m_nDirection = 1;
     CDialog::OnInitDialog();
-    if (!m_bFindOnly)
+    m_comboFind.SubclassDlgItem(IDC_EDIT_FIND_TEXT, this);
+    if (!m_bFindOnly) {
+        m_comboReplace.SubclassDlgItem(IDC_EDIT_REPLACE_TEXT, this);
         EnableItem(IDC_EDIT_DIRECTION_FIRST, m_bSelectionExists);
+    }
     if (!m_bRegExpAvailable) {
         m_bRegExp = FALSE;
         ::ShowWindow(::GetDlgItem(m_hWnd, IDC_EDIT_REGEXP), SW_HIDE);

@@ -23,6 +23,14 @@ public:
 // Earlier search or replacement texts, newest first.
 using SECEditFindHistory = std::deque<CString>;
 
+// A text field of the dialog. A combo box keeps its edit's EN_MAXTEXT to itself: this one says on
+// the status bar of the frame that owns the dialog that its edit refused what went past the limit.
+class SECEditLimitedCombo : public CWnd {
+protected:
+    void OnEditFull();
+    DECLARE_MESSAGE_MAP()
+};
+
 class SECEditFindReplaceDlg : public CDialog {
 public:
     enum Action : int { Closing = 0, FindNextAction = 1, MarkAllAction = 2, ReplaceAction = 3, ReplaceAllAction = 4 };
@@ -107,4 +115,5 @@ private:
     BOOL m_bModal = FALSE;
     BOOL m_bSelectionExists = FALSE;
     int m_nAction = Closing;
+    SECEditLimitedCombo m_comboFind, m_comboReplace;
 };

@@ -487,6 +487,31 @@ TEST_F(DateFileTest, AFileWithOnlyTheFormatKeepsTheInput)
     EXPECT_EQ(Input(), CString(L"d[1]"));
 }
 
+// A key missing from a section the file holds keeps the page's value; a section it lacks gives the
+// key's default.
+TEST_F(DateFileTest, AKeyMissingFromASectionTheFileHoldsKeepsThePagesValue)
+{
+    struct Case {
+        const char* text;
+        BOOL tooltips;
+        CDlgCalendarView::DateFormat format;
+    } cases[] = {
+        { "[CHECKS]\n[FORMAT]\nDateFormat=3\n", TRUE, CDlgCalendarView::DateFormat::MonthDayYearSlashes },
+        { "[TAB_DATEFORMEL]\nf=d[2]\n[FORMAT]\n[CHECKS]\nViewTooltips=0\n", FALSE, CDlgCalendarView::DateFormat::DayMonthYearSlashes },
+        { "[TAB_DATEFORMEL]\nf=d[2]\n", FALSE, CDlgCalendarView::DateFormat::DayMonthYearDots },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        view->m_bViewTooltips = TRUE;
+        view->SetDateFormat(CDlgCalendarView::DateFormat::DayMonthYearSlashes);
+        const CString path = PathOf("keys.fmd");
+        Write(path, c.text);
+        EXPECT_EQ(CDateFile::Load(*view, path), CDateFile::LoadResult::Loaded);
+        EXPECT_EQ(view->m_bViewTooltips, c.tooltips);
+        EXPECT_EQ(view->m_nDateFormat, c.format);
+    }
+}
+
 TEST_F(DateFileTest, DamagedAndForeignFilesLoadNothing)
 {
     SetInput(L"d[1]");
@@ -502,6 +527,8 @@ TEST_F(DateFileTest, DamagedAndForeignFilesLoadNothing)
         { "long.fmd", "[TAB_DATEFORMEL]\nf=" + std::string(1100, '1') + "\n", CDateFile::LoadResult::Damaged },
         { "other.fm", "[TAB_FORMEL]\nf(x)=sin(x)\n", CDateFile::LoadResult::Foreign },
         { "binary.fmd", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), CDateFile::LoadResult::Foreign },
+        { "empty.fmd", "[TAB_DATEFORMEL]\n", CDateFile::LoadResult::Foreign },
+        { "sections.fmd", "[INFO]\nName=1\n[TAB_DATEFORMEL]\n[CHECKS]\n[FORMAT]\n", CDateFile::LoadResult::Foreign },
     };
     for (const Case& c : cases) {
         const CString path = PathOf(c.name);

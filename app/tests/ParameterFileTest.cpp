@@ -2,6 +2,7 @@
 
 #include "app/DateFile.h"
 #include "app/FrameSettings.h"
+#include "platform/base/ErrorCodes.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/sys/tests/HostileConditions.h"
 #include "platform/sys/tests/TempSettingsFolder.h"
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 
 namespace {
 
@@ -177,7 +179,76 @@ TEST_F(ParameterFile, AValueThePageCannotTakeKeepsThePagesValueAndIsNamed)
     EXPECT_EQ(loaded.digits, Sample().digits);
     EXPECT_EQ(loaded.numberFormat, Sample().numberFormat);
     EXPECT_EQ(loaded.viewTooltips, Sample().viewTooltips);
-    EXPECT_TRUE(loaded.constants[1].IsEmpty()) << "a missing key still empties its field";
+}
+
+// A key missing from a section the file holds keeps what the page had; a section the file lacks
+// reads as empty texts, the switches off and the number format 1.
+TEST_F(ParameterFile, AKeyMissingFromASectionTheFileHoldsKeepsThePagesValue)
+{
+    FormulaPageContent before = Sample();
+    before.viewTooltips = TRUE;
+    struct Case {
+        const char* file;
+        std::function<void(FormulaPageContent&)> change; // what the load makes of the page before
+    };
+    const Case cases[] = {
+        { "[CONSTANTS]\nA=1\n", [](FormulaPageContent& c) {
+             c.constants[0] = L"1";
+             c.formula = c.derivative = c.physConstValue = c.xa = c.xb = L"";
+             c.verify = c.viewTooltips = FALSE;
+         } },
+        { "[TAB_FORMEL]\n[TAB_DERIVATION]\nf'(x)=2*x\n[PHYS_CONST]\n[CONSTANTS]\n[INTERVALL]\nXB=5\n[VERIFY]\n[CHECKS]\n",
+            [](FormulaPageContent& c) {
+                c.derivative = L"2*x";
+                c.xb = L"5";
+            } },
+        // A key that is there with no value is the page's empty field, or the switch's default.
+        { "[TAB_FORMEL]\nf(x)=\n[CONSTANTS]\nX=\nCommaTyp=\n[INTERVALL]\nXA=\n[CHECKS]\nViewTooltips=\n", [](FormulaPageContent& c) {
+             c.formula = c.x = c.xa = c.derivative = c.physConstValue = L"";
+             c.numberFormat = 1;
+             c.verify = c.viewTooltips = FALSE;
+         } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Write("k.fm", c.file);
+        FormulaPageContent loaded = before, expected = before;
+        c.change(expected);
+        ASSERT_TRUE(LoadFormulaPageContent(m_ini, Path("k.fm"), loaded));
+        ExpectSame(loaded, expected);
+    }
+}
+
+// A file that holds none of the page's keys (nothing, plain text, another program's section, the
+// page's sections with nothing in them, a megabyte of noise) is refused as holding nothing to load
+// and leaves the page as it was; read as the last content, it leaves the page as it was too.
+TEST_F(ParameterFile, AFileWithNoneOfThePagesKeysIsRefusedAndChangesNothing)
+{
+    std::string noise(1 << 20, '\0');
+    std::mt19937 random(79);
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    const std::string files[] = {
+        "",
+        "sin(x)+1\nand more text\n",
+        "[Foo]\nbar=1\n",
+        "[Foo]\nf(x)=x^2\nA=1\n",
+        "[TAB_FORMEL]\n",
+        "[INFO]\nName=1\nVersion=Formulon 4.2\n[TAB_FORMEL]\n[CONSTANTS]\n[CHECKS]\n",
+        "[TAB_FORMEL]\nf(x)\n",
+        noise,
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file.substr(0, 60));
+        Write("n.fm", file);
+        FormulaPageContent content = Sample();
+        SetLastError(ERROR_ACCESS_DENIED);
+        EXPECT_FALSE(LoadFormulaPageContent(m_ini, Path("n.fm"), content));
+        ExpectSame(content, Sample());
+        EXPECT_NE(ReadFailureText(Path("n.fm")).Find(L"holds nothing to load"), -1) << ReadFailureText(Path("n.fm")).ToUtf8();
+        LoadFormulaPageContent(m_ini, Path("n.fm"), content, nullptr, nullptr, ContentFile::LastContent);
+        ExpectSame(content, Sample());
+    }
 }
 
 // A formula or derivative longer than the input line takes is cut to it and named; one that fits

@@ -11,6 +11,7 @@
 #include "app/VBScriptView.h"
 #include "commandbars/MenuBar.h"
 #include "controls/HLinkCtrl.h"
+#include "editor/EditResource.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/comdlg/CommDlg.h"
 #include "platform/base/tests/RunCommand.h"
@@ -617,6 +618,155 @@ TEST_F(ProgramTest, ALastContentFileWithoutThePagesKeysLeavesThePageItsDefaults)
     }
 }
 
+// The Find and Replace dialogs' fields take 128 characters: what is typed past them is refused with
+// the same word on the main window's status bar, although a combo box keeps its edit's notice.
+TEST_F(ProgramTest, TheFindAndReplaceFieldsSayThatTheyRefusedTheCharactersPastTheirLimit)
+{
+    ASSERT_TRUE(Start());
+    auto* scriptPage = dynamic_cast<CVBScriptView*>(m_app->GetScriptView());
+    ASSERT_NE(scriptPage, nullptr);
+    for (int index = 0; index < Frame().m_wndTab.GetTabCount(); ++index)
+        if (Frame().m_wndTab.GetPage(index) == scriptPage)
+            Frame().m_wndTab.ActivateTab(index);
+    Pump();
+    const struct {
+        UINT command;
+        int field;
+    } cases[] = { { ID_EDIT_FIND, IDC_EDIT_FIND_TEXT }, { ID_EDIT_REPLACE, IDC_EDIT_FIND_TEXT }, { ID_EDIT_REPLACE, IDC_EDIT_REPLACE_TEXT } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        CString said;
+        bool typed = false;
+        SetModalLoopHook([&](HWND dialog) {
+            HWND combo = ::GetDlgItem(dialog, c.field);
+            if (typed || !combo)
+                return;
+            typed = true;
+            HWND edit = ::GetWindow(combo, GW_CHILD);
+            ::SetFocus(edit);
+            ::SetWindowTextW(edit, std::wstring(127, L'x').c_str());
+            ::SendMessageW(edit, EM_SETSEL, 127, 127);
+            Frame().SetMessageText(L"Ready");
+            for (const wchar_t* typedText : { L"y", L"z" }) {
+                m_display->InjectKey(0, true, typedText);
+                m_display->InjectKey(0, false);
+                MSG message;
+                while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                    if (!::IsDialogMessageW(dialog, &message)) {
+                        ::TranslateMessage(&message);
+                        ::DispatchMessageW(&message);
+                    }
+                }
+            }
+            said = Frame().m_wndStatusBar.GetPaneText(0);
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        scriptPage->SendMessage(WM_COMMAND, c.command);
+        Pump();
+        SetModalLoopHook({});
+        EXPECT_TRUE(typed) << "no dialog";
+        EXPECT_EQ(said, CString(L"Text cut to 128 characters, as many as the field takes."));
+    }
+}
+
+// The panes are wider in all than the default window's status bar: the version pane runs past its
+// end and its line is cut there. Where the pointer rests on it, the tip shows the whole line; a
+// window wide enough to show it whole gives it no tip.
+TEST_F(ProgramTest, TheVersionLineTheDefaultWindowCutsShowsWholeAsThePanesTip)
+{
+    ASSERT_TRUE(Start());
+    SECCustomStatusBar& bar = Frame().m_wndStatusBar;
+    const int index = bar.CommandToIndex(ID_INDICATOR_VERSION);
+    const CString line = bar.GetPaneText(index);
+    ASSERT_EQ(line.Left(1), CString(L"V"));
+    const CRect shown = bar.ShownPaneRect(index);
+    ASSERT_FALSE(shown.IsRectEmpty()) << "the default window shows nothing of the version pane";
+    CPoint middle = shown.CenterPoint();
+    bar.ClientToScreen(&middle);
+    m_display->InjectMouseMove(middle);
+    Pump();
+    m_display->Advance(1000);
+    Pump();
+    TOOLINFO tool { sizeof tool };
+    tool.hwnd = bar.m_hWnd;
+    tool.uId = SECStatusBar::kPaneTool + static_cast<UINT_PTR>(index);
+    wchar_t tip[128] = {};
+    tool.lpszText = tip;
+    HWND tips = nullptr;
+    ::EnumWindows([](HWND window, LPARAM found) -> BOOL {
+        wchar_t name[32];
+        ::GetClassNameW(window, name, 32);
+        if (std::wstring(name) != TOOLTIPS_CLASSW || !::IsWindowVisible(window))
+            return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }, reinterpret_cast<LPARAM>(&tips));
+    ASSERT_NE(tips, nullptr) << "no tip over the version pane, " << shown.Width() << " pixels of it shown";
+    ::SendMessageW(tips, TTM_GETTEXTW, std::size(tip), reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(CString(tip), line);
+
+    // Wide enough for every pane: the line shows whole, with no tip.
+    CRect frame;
+    Frame().GetWindowRect(frame);
+    Frame().SetWindowPos(nullptr, 0, 0, frame.Width() + 600, frame.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    Frame().RecalcLayout();
+    Pump();
+    EXPECT_FALSE(bar.CutsPaneText(index));
+    EXPECT_EQ(bar.OnToolHitTest(bar.ShownPaneRect(index).CenterPoint(), nullptr), -1);
+}
+
+// Every field with a limit says on the status bar that it refused what was typed past it, as the
+// formula field does: the interval fields take 8 characters, so "-0.000001" would lose its 1 unseen.
+TEST_F(ProgramTest, EveryLimitedFieldSaysThatItRefusedTheCharactersPastItsLimit)
+{
+    ASSERT_TRUE(Start());
+    struct Case {
+        int page; // the tab
+        int id;
+        int limit;
+        const wchar_t* text; // typed into the emptied field
+        const wchar_t* taken;
+        const wchar_t* what;
+    };
+    const std::wstring longFormula(1023, L'1'), longDates = L"d[" + std::wstring(1020, L'1') + L"]";
+    const Case cases[] = {
+        { 0, IDC_VALUE_XA, 8, L"-0.000001", L"-0.00000", L"field" },
+        { 0, IDC_VALUE_XB, 8, L"0.0000001", L"0.000000", L"field" },
+        { 0, IDC_VALUE_A, 16, L"1.00000000000000001", L"1.00000000000000", L"field" },
+        { 0, IDC_VALUE_G, 16, L"-2.50000000000000001", L"-2.5000000000000", L"field" },
+        { 0, IDC_VALUE_X, 16, L"0.12345678901234567", L"0.12345678901234", L"field" },
+        { 0, kFormulaField, 1024, nullptr, nullptr, L"input line" },
+        { 1, IDC_DATE_INPUT, 1024, nullptr, nullptr, L"input line" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Frame().m_wndTab.ActivateTab(c.page);
+        Pump();
+        CWnd* page = Frame().m_wndTab.GetPage(c.page);
+        HWND field = ::GetDlgItem(page->m_hWnd, c.id);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(::SendMessageW(field, EM_GETLIMITTEXT, 0, 0), c.limit);
+        // A long line is put there but for its last characters, which are typed.
+        const std::wstring full = c.text ? c.text : (c.page == 0 ? longFormula : longDates) + L"23";
+        const size_t typedFrom = c.text ? 0 : full.size() - 2;
+        ::SetWindowTextW(field, full.substr(0, typedFrom).c_str());
+        ::SetFocus(field);
+        ::SendMessageW(field, EM_SETSEL, typedFrom, typedFrom);
+        Frame().SetMessageText(L"Ready");
+        Pump();
+        for (wchar_t typed : full.substr(typedFrom)) {
+            m_display->InjectKey(0, true, std::wstring(1, typed));
+            m_display->InjectKey(0, false);
+            Pump();
+        }
+        wchar_t text[1100] = {};
+        ::GetWindowTextW(field, text, static_cast<int>(std::size(text)));
+        EXPECT_EQ(std::wstring(text), c.taken ? std::wstring(c.taken) : full.substr(0, static_cast<size_t>(c.limit)));
+        EXPECT_EQ(Frame().m_wndStatusBar.GetPaneText(0),
+            CString(FormatWide(L"Text cut to %d characters, as many as the %ls takes.", c.limit, c.what)));
+    }
+}
+
 // The messages the status bar's first pane cuts in the default window, the refusals of a paste
 // among them, show whole as the pane's tip; a message that fits, the note of a cut paste, has none.
 TEST_F(ProgramTest, AMessageTheStatusBarCutsShowsWholeAsThePanesTip)
@@ -717,6 +867,38 @@ TEST_F(ProgramTest, LoadContentNeverCalculatesAndReportsTheFilesProblemsOnceAtTh
     EXPECT_NE(m_messages[0].find(L"could not be loaded"), std::wstring::npos) << m_messages[0];
     EXPECT_EQ(FieldText(kFieldA), L"1.5");
     SetModalLoopHook({});
+}
+
+// "Load Content..." of a file that holds none of the page's keys says that it holds nothing to load
+// and leaves every field as it was.
+TEST_F(ProgramTest, LoadContentRefusesAFileWithNoneOfThePagesKeys)
+{
+    ASSERT_TRUE(Start());
+    Calculate(L"123+4");
+    SetFieldText(kFieldA, L"5");
+    const int fields[] = { kFormulaField, IDC_VALUE_A, IDC_VALUE_B, IDC_VALUE_C, IDC_VALUE_D, IDC_VALUE_E, IDC_VALUE_F, IDC_VALUE_G,
+        IDC_VALUE_X, IDC_DIGITS, IDC_VALUE_XA, IDC_VALUE_XB };
+    std::vector<CString> before;
+    for (int field : fields)
+        before.push_back(FieldText(field));
+    const std::string path = m_settings.root() + "/foreign.fm";
+    TempSettingsFolder::WriteAll(path, "[Foo]\nbar=1\n");
+    SetModalLoopHook([&](HWND dialog) {
+        if (HWND name = GetDlgItem(dialog, edt1)) {
+            SetWindowTextW(name, CString(path.c_str()));
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        }
+    });
+    m_messages.clear();
+    Frame().SendMessage(WM_COMMAND, ID_FILE_LOAD_CONTENT);
+    Pump();
+    SetModalLoopHook({});
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find(CString((path + " holds nothing to load.").c_str()).GetString()), std::wstring::npos)
+        << CString(m_messages[0].c_str()).ToUtf8();
+    for (size_t i = 0; i < std::size(fields); ++i)
+        EXPECT_EQ(FieldText(fields[i]), before[i]) << "field " << fields[i];
+    EXPECT_EQ(FieldText(kFieldA), L"5");
 }
 
 // A formula longer than the input line takes, from the last content or from a parameter file named

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <random>
 #include <sys/stat.h>
 
 namespace {
@@ -116,6 +117,55 @@ TEST_F(ProgramX11Settings, APasteTheFormulaFieldCutsIsToldOnTheStatusBar)
         return Xdotool("key ctrl+a ctrl+c") == 0
             && (kept = Clipboard()) == formula.substr(0, 1024);
     })) << "the field holds " << kept.size() << " characters";
+}
+
+// A parameter file named on the command line that holds none of the Formula page's keys (another
+// program's section, a megabyte of noise, the formula's section with nothing in it) is refused in a
+// box that says so: the page keeps what it showed, and the end saves that, not an empty page.
+TEST_F(ProgramX11Settings, AParameterFileWithNoneOfThePagesKeysIsRefusedAndThePageKept)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "xclip");
+    ASSERT_TRUE(Start());
+    m_input = PlaceInFrame(Field(kFormulaField));
+    const POINT fieldA = PlaceInFrame(Field(kFieldA));
+    Stop();
+    std::string noise(1 << 20, '\0');
+    std::mt19937 random(79);
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    const struct {
+        const char* what;
+        std::string text;
+    } files[] = {
+        { "another program's section", "[Foo]\nbar=1\n" },
+        { "a megabyte of noise", noise },
+        { "the formula's section with nothing in it", "[TAB_FORMEL]\n" },
+    };
+    const std::string file = MadeFilesFolder() + "/foreign.fm", lastContent = m_programSettings + "/Formulon/Fln.ini";
+    for (const auto& shape : files) {
+        SCOPED_TRACE(shape.what);
+        // The page as the last run saved it.
+        TempSettingsFolder::WriteAll(lastContent, "[TAB_FORMEL]\nf(x)=123+4\n[CONSTANTS]\nA=5\n");
+        TempSettingsFolder::WriteAll(file, shape.text);
+        ASSERT_TRUE(m_x ? StartProgram({ file }) : StartOnServer({ file })) << "no main window was mapped";
+        std::optional<Window> box;
+        const bool told = WaitFor([&] { return (box = ProgramWindow(m_x, 0, "Formulon")).has_value(); });
+        EXPECT_TRUE(told) << "nothing was told: " << Picture();
+        if (told) {
+            EXPECT_TRUE(WaitFor([&] { return BoxShowsLine(*box, L"holds nothing to load."); }))
+                << "the box does not say why: " << WriteServerScreenshot(m_x, "formulon-foreign-parameter-file", 1280, 1024);
+            ASSERT_EQ(Xdotool("key Return"), 0);
+            ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "the box stayed";
+        }
+        ASSERT_TRUE(ClickAt(m_input));
+        EXPECT_TRUE(CopiesAs("123+4"));
+        ASSERT_TRUE(ClickAt(fieldA));
+        EXPECT_TRUE(CopiesAs("5"));
+        ASSERT_TRUE(CloseAndWait()) << "the program did not end";
+        const std::string saved = SavedLastContent();
+        EXPECT_NE(saved.find("f(x)=123+4\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\nA=5\n"), std::string::npos) << saved;
+    }
 }
 
 } // namespace
