@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -369,6 +370,37 @@ TEST_F(EditRegExpFindDialogs, FindReplaceAndMarkAllSeeTheWholeTextAsAScriptsRegE
                                             << (block ? block : "as the program's"));
             Check(c);
         }
+    }
+}
+
+// A pattern that does not compile is told as such, with the engine's reason and where in the
+// pattern, on every way a search starts; the text and the selection stay as they were.
+TEST_F(EditRegExpFindDialogs, APatternThatDoesNotCompileIsToldAndChangesNothing)
+{
+    const Case invalid { L"([", L"X", L"a([b\r\nc([" };
+    const std::wstring said
+        = L"Cannot search for '(['. It is not a valid regular expression: missing terminating ] for character class (at offset 2 in the pattern).";
+    struct Way {
+        const char* name;
+        std::function<void()> search;
+    };
+    const Way ways[] = {
+        { "Find Next", [&] { Open(invalid, true); Press(VK_RETURN); } },
+        { "Mark All", [&] { Open(invalid, true); Press('M', Alt); } },
+        { "Replace", [&] { Open(invalid, false); Press('R', Alt); } },
+        { "Replace All", [&] { Open(invalid, false); Press('A', Alt); } },
+        { "F3", [&] { GetFindState().strFind = invalid.pattern.c_str(); Press(VK_F3); } },
+        { "Shift+F3", [&] { GetFindState().strFind = invalid.pattern.c_str(); Press(VK_F3, Shift); } },
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Start(invalid);
+        C().SetSelection(0, 1, 0, 3);
+        way.search();
+        EXPECT_EQ(m_messages.texts, std::vector<std::wstring> { said });
+        EXPECT_EQ(Text(), invalid.text);
+        EXPECT_EQ(Selected(), L"([");
+        EXPECT_EQ(MarkedLines(), std::set<int> {});
     }
 }
 
