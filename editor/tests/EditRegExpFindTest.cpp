@@ -166,8 +166,11 @@ protected:
         Press(VK_END);
         Press(VK_HOME, Shift);
         Press(VK_BACK);
-        for (const wchar_t ch : text)
-            Press(VK_OEM_1, NoMods, std::wstring(1, ch));
+        for (const wchar_t ch : text) {
+            headless->InjectKey(VK_OEM_1, true, std::wstring(1, ch));
+            headless->InjectKey(VK_OEM_1, false);
+        }
+        Pump();
     }
     // The row's text with the caret in its place, and the options and histories the dialogs open with.
     void Start(const Case& c)
@@ -273,19 +276,29 @@ protected:
     }
 };
 
-// The size of the windows a search reads and the blocks a Replace All writes, for one run of the
-// table: the program's own, or small.
-class ChosenBlock {
-public:
-    explicit ChosenBlock(const char* size)
+// The table runs with the windows a search reads and the blocks a Replace All writes as long as
+// the program's own, and small.
+class EditRegExpFindBlocks : public EditRegExpFindDialogs, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
     {
-        if (size)
-            ::setenv("FORMULON_REPLACE_ALL_BLOCK", size, 1);
+        if (GetParam())
+            ::setenv("FORMULON_REPLACE_ALL_BLOCK", GetParam(), 1);
+        EditRegExpFindDialogs::SetUp();
     }
-    ~ChosenBlock() { ::unsetenv("FORMULON_REPLACE_ALL_BLOCK"); }
+    void TearDown() override
+    {
+        EditRegExpFindDialogs::TearDown();
+        ::unsetenv("FORMULON_REPLACE_ALL_BLOCK");
+    }
 };
 
-TEST_F(EditRegExpFindDialogs, FindReplaceAndMarkAllSeeTheWholeTextAsAScriptsRegExpDoes)
+INSTANTIATE_TEST_SUITE_P(Sizes, EditRegExpFindBlocks, testing::Values(nullptr, "64", "5"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param ? "Block" + std::string(info.param) : "ProgramsBlock");
+                         });
+
+TEST_P(EditRegExpFindBlocks, FindReplaceAndMarkAllSeeTheWholeTextAsAScriptsRegExpDoes)
 {
     std::wstring numbered = Lines(40);
     numbered.resize(numbered.size() - 2);
@@ -362,14 +375,10 @@ TEST_F(EditRegExpFindDialogs, FindReplaceAndMarkAllSeeTheWholeTextAsAScriptsRegE
         { L"(?<=(\\w)\\r\\n)(\\w+)", L"$2<$1", mail },
         { L"(\\w+)(?=\\r\\n(\\w+))", L"$1>$2", mail },
     };
-    for (const char* block : { static_cast<const char*>(nullptr), "64", "5" }) {
-        const ChosenBlock chosen(block);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " -> " << c.replacement << " on "
-                                            << c.text.substr(0, 40) << " (" << c.text.size() << "), block "
-                                            << (block ? block : "as the program's"));
-            Check(c);
-        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " -> " << c.replacement << " on " << c.text.substr(0, 40)
+                                        << " (" << c.text.size() << ")");
+        Check(c);
     }
 }
 
