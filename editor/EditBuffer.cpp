@@ -463,7 +463,7 @@ void SECEditBlockBuffer::SearchRegexWindows(IEditRegexSearch& search, int from, 
     const int textLength = GetTextLength();
     const int window = m_regexChunk > 0
         ? m_regexChunk
-        : static_cast<int>(ChosenLimit("FORMULON_REPLACE_ALL_BLOCK", RegexChunk).value_or(RegexChunk));
+        : static_cast<int>(ChosenLimit("FORMULON_REPLACE_ALL_BLOCK", 1 << 18).value_or(RegexChunk));
     const int context = std::max(search.ContextBefore(), 0);
     std::vector<EditMatch> found;
     EditMatchGroups foundGroups;

@@ -11,6 +11,33 @@ namespace {
 
 class ProgramX11Regex : public ProgramX11 {
 protected:
+    // The program on the X server with a file of bytes loaded into its script editor, which has the
+    // focus; path takes the file's.
+    void StartWithFile(const std::string& name, const std::string& bytes, std::string& path)
+    {
+        ScriptPagePlaces places;
+        ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
+        m_editor = places.editor;
+        path = MadeFilesFolder() + "/" + name;
+        TempSettingsFolder::WriteAll(path, bytes);
+        ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
+        ASSERT_TRUE(ClickAt(places.scriptTab));
+        ASSERT_TRUE(ClickAt(places.editor));
+        ASSERT_NO_FATAL_FAILURE(LoadContent(path));
+        ASSERT_TRUE(ClickAt(places.editor));
+    }
+    // Save (Ctrl+S) writes the loaded file again, which then holds the bytes expected.
+    void ExpectSaved(const std::string& path, const std::string& expected)
+    {
+        ASSERT_TRUE(ClickAt(m_editor));
+        ASSERT_EQ(Xdotool("key ctrl+s"), 0);
+        std::string saved;
+        EXPECT_TRUE(WaitFor([&] {
+            std::ifstream file(path, std::ios::binary);
+            saved.assign(std::istreambuf_iterator<char>(file), {});
+            return saved == expected;
+        })) << "saved: " << saved;
+    }
     // In the Replace dialog (Ctrl+H): the find and replacement texts typed, then more keys, then
     // Replace All over the whole file, and its box closed.
     void ReplaceAll(const std::string& find, const std::string& replacement, const std::string& keys)
@@ -46,6 +73,8 @@ private:
         ASSERT_EQ(Xdotool("key Escape"), 0);
         ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Replace").has_value(); })) << "the dialog stayed: " << Picture();
     }
+
+    POINT m_editor {};
 };
 
 // A replacement whose pattern looks ahead of the match, and $ on text of CR LF lines: the saved
@@ -53,29 +82,13 @@ private:
 TEST_F(ProgramX11Regex, ReplaceAllOfALookaheadAndOfALineEndSavesWhatAScriptWouldMake)
 {
     FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
-    ScriptPagePlaces places;
-    ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
-    const std::string folder = MadeFilesFolder();
-    TempSettingsFolder::WriteAll(folder + "/lines.vbs", "abc abd\r\nbcb\r\n");
-    ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
-    ASSERT_TRUE(ClickAt(places.scriptTab));
-    ASSERT_TRUE(ClickAt(places.editor));
-    ASSERT_NO_FATAL_FAILURE(LoadContent(folder + "/lines.vbs"));
-    ASSERT_TRUE(ClickAt(places.editor));
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(StartWithFile("lines.vbs", "abc abd\r\nbcb\r\n", path));
 
     // Regular expression ticked (alt+e) once: the dialog keeps it.
     ASSERT_NO_FATAL_FAILURE(ReplaceAll("b(?=c)", "X", "alt+e"));
     ASSERT_NO_FATAL_FAILURE(ReplaceAll("$", ";", ""));
-
-    // Save (Ctrl+S) writes the loaded file again.
-    ASSERT_TRUE(ClickAt(places.editor));
-    ASSERT_EQ(Xdotool("key ctrl+s"), 0);
-    std::string saved;
-    EXPECT_TRUE(WaitFor([&] {
-        std::ifstream file(folder + "/lines.vbs", std::ios::binary);
-        saved.assign(std::istreambuf_iterator<char>(file), {});
-        return saved == "aXc abd;\r\nXcb;\r\n;";
-    })) << "saved: " << saved;
+    ExpectSaved(path, "aXc abd;\r\nXcb;\r\n;");
 }
 
 // An emptied "Replace with" field deletes the matches, whatever the history holds, in plain text
@@ -84,30 +97,15 @@ TEST_F(ProgramX11Regex, ReplaceAllOfALookaheadAndOfALineEndSavesWhatAScriptWould
 TEST_F(ProgramX11Regex, AnEmptiedReplacementDeletesAndAMatchOverLineBreaksIsReplacedWhole)
 {
     FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
-    ScriptPagePlaces places;
-    ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
-    const std::string folder = MadeFilesFolder();
-    TempSettingsFolder::WriteAll(folder + "/breaks.vbs", "a b a c b\r\nxy\r\nab b\r\n");
-    ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
-    ASSERT_TRUE(ClickAt(places.scriptTab));
-    ASSERT_TRUE(ClickAt(places.editor));
-    ASSERT_NO_FATAL_FAILURE(LoadContent(folder + "/breaks.vbs"));
-    ASSERT_TRUE(ClickAt(places.editor));
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(StartWithFile("breaks.vbs", "a b a c b\r\nxy\r\nab b\r\n", path));
 
     ASSERT_NO_FATAL_FAILURE(ReplaceAll("a", "X", ""));
     ASSERT_NO_FATAL_FAILURE(ReplaceAll("b", "", "")); // the history's newest is X
     ASSERT_NO_FATAL_FAILURE(ReplaceAll(" +$", "", "alt+e")); // regular expression, the field emptied again
     ASSERT_NO_FATAL_FAILURE(ReplaceAll("\\r\\n", "$&$&", ""));
     ASSERT_NO_FATAL_FAILURE(ReplaceOnce("y\\r\\n\\r\\nX", "<$&>"));
-
-    ASSERT_TRUE(ClickAt(places.editor));
-    ASSERT_EQ(Xdotool("key ctrl+s"), 0);
-    std::string saved;
-    EXPECT_TRUE(WaitFor([&] {
-        std::ifstream file(folder + "/breaks.vbs", std::ios::binary);
-        saved.assign(std::istreambuf_iterator<char>(file), {});
-        return saved == "X  X c\r\n\r\nx<y\r\n\r\nX>\r\n\r\n";
-    })) << "saved: " << saved;
+    ExpectSaved(path, "X  X c\r\n\r\nx<y\r\n\r\nX>\r\n\r\n");
 }
 
 } // namespace
