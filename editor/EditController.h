@@ -346,6 +346,8 @@ private:
     // What replaces the selected match: for a regular expression, expanded from the match as the
     // whole text holds it.
     CString SelectionReplacement(const _SEC_FIND_REPLACE_STATE& state);
+    // Whether the selection is exactly the first match a search from its start finds (over line
+    // breaks too); its groups to groups when given.
     bool SelectionIsMatch(const _SEC_FIND_REPLACE_STATE& state, EditMatchGroups* groups);
     // FALSE, after saying why, for a regular expression that does not compile.
     BOOL PatternIsValid(const _SEC_FIND_REPLACE_STATE& state);

@@ -209,8 +209,6 @@ BOOL SECEditController::PatternIsValid(const _SEC_FIND_REPLACE_STATE& state)
     return FALSE;
 }
 
-// Whether the selection is the first match a search from its start finds, exactly; its groups
-// to groups when given.
 bool SECEditController::SelectionIsMatch(const _SEC_FIND_REPLACE_STATE& state, EditMatchGroups* groups)
 {
     ISECEditBuffer* buffer = m_pEdit->GetBuffer();
