@@ -2,6 +2,7 @@
 
 #include "editor/ScriptEncoding.h"
 
+#include "platform/base/ChosenWait.h"
 #include "platform/base/TextEncoding.h"
 
 #include <algorithm>
@@ -456,33 +457,41 @@ int SECEditBlockBuffer::FindInPiece(const Char* range, int from, int to, bool fo
 }
 
 template <typename Each>
-void SECEditBlockBuffer::ForEachRegexChunk(int from, int to, Each each)
+void SECEditBlockBuffer::SearchRegexWindows(IEditRegexSearch& search, int from, int last, bool all, EditMatchGroups* groups,
+                                            Each each, const std::function<bool()>& keepGoing)
 {
     const int textLength = GetTextLength();
-    int line = 0, column = 0;
-    if (!OffsetToLineCol(from, line, column))
-        return;
-    int start = from - column;
-    to = std::min(to, textLength);
-    // At least one piece: an empty line at the text's end still has a place to match.
-    for (bool first = true; first || start < to; first = false) {
-        int end = std::min(textLength, start + m_regexChunk);
-        if (end < textLength) {
-            // Back to the last line end in the piece; when there is none, on to the end of the line.
-            const int lastLf = WithArray([&](auto& array) {
-                const auto* piece = Piece(array, start, end);
-                const auto hit = std::find(std::make_reverse_iterator(piece + (end - start)), std::make_reverse_iterator(piece), '\n');
-                return static_cast<int>(hit.base() - piece) - 1;
-            });
-            if (lastLf >= 0)
-                end = start + lastLf + 1;
-            else
-                end = std::min(textLength, FindForward(end, [](wchar_t ch) { return ch == L'\n'; }) + 1);
-        }
-        // With the character after it, that ^ and $ at its end see what follows.
-        if (!each(Contiguous(start, std::min(end + 1, textLength)), start, end - start, std::min(end + 1, textLength) - start))
+    const int window = m_regexChunk > 0
+        ? m_regexChunk
+        : static_cast<int>(ChosenLimit("FORMULON_REPLACE_ALL_BLOCK", 1 << 18).value_or(RegexChunk));
+    const int context = std::max(search.ContextBefore(), 0);
+    std::vector<EditMatch> found;
+    EditMatchGroups foundGroups;
+    // A window as long as window, or longer while a match at its start needs to see further.
+    int length = window;
+    for (int at = std::clamp(from, 0, textLength); at <= last;) {
+        const int begin = std::max(at - context, 0);
+        int end = at + std::min(length, textLength - at);
+        if (end < textLength && At(end - 1) == L'\r' && At(end) == L'\n')
+            ++end; // never between the two characters of one line break
+        const bool goesOn = end < textLength;
+        found.clear();
+        foundGroups.spans.clear();
+        const int resume = begin
+            + search.Search(Contiguous(begin, end), end - begin, at - begin, all, goesOn, found, groups ? &foundGroups : nullptr);
+        for (EditMatch& match : found)
+            match.offset += begin;
+        for (auto& [start, spanLength] : foundGroups.spans)
+            if (start >= 0)
+                start += begin;
+        if (!each(found, foundGroups) || !goesOn || (keepGoing && !keepGoing()))
             break;
-        start = end;
+        if (resume > at) {
+            at = resume;
+            length = window;
+        } else {
+            length = std::min(length, textLength / 2) * 2 + 1; // reaches the text's end at last
+        }
     }
     ReleaseWidened();
 }
@@ -499,17 +508,14 @@ int SECEditBlockBuffer::FindRegex(int from, const EditFindRequest& request, int&
     std::unique_ptr<IEditRegexSearch> search = factory ? factory() : nullptr;
     if (!search || !search->Compile(request.pattern, request.matchCase))
         return -1;
-    std::vector<EditMatch> found;
     // The first match that starts in [begin, limit): the first match in order ends the search.
     auto firstIn = [&](int begin, int limit) {
         int hit = -1;
-        ForEachRegexChunk(begin, limit, [&](const wchar_t* chunk, int offset, int length, int withNext) {
-            found.clear();
-            search->Search(chunk, withNext, std::max(begin - offset, 0), false, found);
-            if (found.empty() || (found.front().offset >= length && withNext > length)) // the next piece's
+        SearchRegexWindows(*search, begin, limit - 1, false, nullptr, [&](const std::vector<EditMatch>& found, const EditMatchGroups&) {
+            if (found.empty())
                 return true;
-            if (offset + found.front().offset < limit) {
-                hit = offset + found.front().offset;
+            if (found.front().offset < limit) {
+                hit = found.front().offset;
                 matchLength = found.front().length;
             }
             return false;
@@ -528,8 +534,8 @@ std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditF
     to = std::min(to, GetTextLength());
     if (request.pattern.IsEmpty() || from >= to)
         return matches;
-    auto more = [&](int next) { return next < to && (!keepGoing || keepGoing()); };
     if (!request.regularExpression) {
+        auto more = [&](int next) { return next < to && (!keepGoing || keepGoing()); };
         // Piece by piece; a match may start in one piece and end in the next.
         const int length = request.pattern.GetLength();
         for (int piece = from, next = from; piece < to; piece += RegexChunk) {
@@ -549,31 +555,26 @@ std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditF
     std::unique_ptr<IEditRegexSearch> search = factory ? factory() : nullptr;
     if (!search || !search->Compile(request.pattern, request.matchCase))
         return matches;
-    // Each piece is searched whole from its first place inside the range on; what it finds is
-    // moved to offsets in the text.
-    std::vector<EditMatch> found;
-    EditMatchGroups foundGroups;
     if (groups)
         groups->spans.clear();
-    ForEachRegexChunk(from, to, [&](const wchar_t* begin, int offset, int chunk, int withNext) {
-        found.clear();
-        foundGroups.spans.clear();
-        search->Search(begin, withNext, std::max(from - offset, 0), true, found, groups ? &foundGroups : nullptr);
+    // One global search from `from` over the whole text; the matches lying wholly inside the range are kept.
+    SearchRegexWindows(*search, from, to, true, groups, [&](const std::vector<EditMatch>& found, const EditMatchGroups& foundGroups) {
         if (groups)
             groups->perMatch = foundGroups.perMatch;
         for (size_t i = 0; i < found.size(); ++i) {
-            const EditMatch match { offset + found[i].offset, found[i].length };
-            if (found[i].offset >= chunk && withNext > chunk) // the next piece's
-                break;
+            const EditMatch& match = found[i];
+            if (match.offset > to)
+                return false;
             if (match.offset < from || match.length < 0 || match.offset + match.length > to)
                 continue;
             matches.push_back(match);
-            if (groups)
-                for (const auto& [start, length] : foundGroups.Of(i))
-                    groups->spans.emplace_back(start >= 0 ? offset + start : -1, length);
+            if (groups) {
+                const auto spans = foundGroups.Of(i);
+                groups->spans.insert(groups->spans.end(), spans.begin(), spans.end());
+            }
         }
-        return more(offset + chunk);
-    });
+        return true;
+    }, keepGoing);
     return matches;
 }
 

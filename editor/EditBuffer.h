@@ -84,19 +84,24 @@ struct EditMatchGroups {
     }
 };
 
-// A regular-expression search over a piece of text. The find-and-replace layer installs a
+// A regular-expression search over a window of the text. The find-and-replace layer installs a
 // factory once a regular-expression engine exists; without one a pattern search finds nothing.
 class IEditRegexSearch {
 public:
     virtual ~IEditRegexSearch() = default;
+    // False when the pattern cannot be searched for (no engine, or a pattern that does not compile).
     virtual bool Compile(const CString& pattern, bool matchCase) = 0;
     // Appends the first match in text[0, length) that starts at from or later, or when all every
     // such match, left to right and none overlapping (after an empty match the search moves on by
-    // one character), and their groups to groups when given. The text is seen whole: what lies
-    // before from is context (^, \b, lookbehind). A line break (CR LF, LF or CR) is one unit: no
-    // match starts or ends inside a CR LF.
-    virtual void Search(const wchar_t* text, int length, int from, bool all, std::vector<EditMatch>& matches,
-                        EditMatchGroups* groups = nullptr) = 0;
+    // one character), and their groups to groups when given. What lies before from is context (^,
+    // \b, lookbehind). A line break (CR LF, LF or CR) is one unit: no match starts or ends inside a
+    // CR LF. With textGoesOn the text goes on past length: the search stops before the first match
+    // that what follows could change and returns where it must go on with more text (length when
+    // every place up to the end is decided).
+    virtual int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, std::vector<EditMatch>& matches,
+                       EditMatchGroups* groups = nullptr) = 0;
+    // How many characters before its start a search may look at.
+    virtual int ContextBefore() = 0;
 };
 using EditRegexFactory = std::function<std::unique_ptr<IEditRegexSearch>()>;
 // Installs the factory and returns the one it replaced.
@@ -184,8 +189,8 @@ public:
     int GetTextLength() const { return static_cast<int>(StoredLength()) - GapLength(); }
     // Whether the array holds a wchar_t a character (else a byte).
     bool IsWide() const { return m_bWide; }
-    // The size of the pieces a regular-expression search takes at once (RegexChunk unless set; a
-    // line longer than a piece is a piece of its own).
+    // The size of the windows a regular-expression search takes at once (RegexChunk, or fewer where
+    // FORMULON_REPLACE_ALL_BLOCK chooses them, unless set; a match that needs more sees more).
     void SetRegexChunk(int characters) { m_regexChunk = std::max(characters, 1); }
     // Lets the loader size the array once instead of growing it piece by piece, with the gap the
     // first edits after the load take.
@@ -207,14 +212,14 @@ private:
     // The first match of a regular expression that starts at from or later, wrapping round (with
     // the request's wrap) to those that start before from; its offset, or -1.
     int FindRegex(int from, const EditFindRequest& request, int& matchLength);
-    // Calls each(text, offset, length, withNext) for pieces of whole lines that together hold
-    // [from, to], in order until it answers false: each piece starts at a line's start and ends
-    // after a line end or at the text's end, and is at most m_regexChunk long unless one line alone
-    // is longer. A line is never cut, so that a search sees each line whole. text holds the piece
-    // and the character after it (withNext characters in all), so that ^ and $ at its end see
-    // what follows; a match that starts there is the next piece's (at the text's end, this one's).
+    // Runs search over the text from `from` on, a window of it at a time, with the context before
+    // that the pattern may look at: each(matches, groups, offset) takes the matches and groups of a
+    // window, at offsets from offset in the text, and answers whether to go on. A match that needs
+    // to see past a window's end is searched again in a longer one, so that the search sees the whole
+    // text. keepGoing, when given, is asked between windows. Stops past the offset last.
     template <typename Each>
-    void ForEachRegexChunk(int from, int to, Each each);
+    void SearchRegexWindows(IEditRegexSearch& search, int from, int last, bool all, EditMatchGroups* groups, Each each,
+                            const std::function<bool()>& keepGoing = {});
     // Drops a big wide copy that Contiguous made.
     void ReleaseWidened();
     template <typename Char>
@@ -259,5 +264,5 @@ private:
     int m_nLineCount = 1;
     wchar_t m_lineEnd1 = L'\n';
     wchar_t m_lineEnd2 = L'\r';
-    int m_regexChunk = RegexChunk;
+    int m_regexChunk = 0; // 0: RegexChunk, or as the environment chooses
 };

@@ -341,12 +341,16 @@ private:
     int LineLength(int line) { return m_pEdit ? std::max(m_pEdit->GetLineLength(line), 0) : 0; }
     int LastLine() const { return m_pEdit ? m_pEdit->GetLastLine() : 0; }
     void SelectMatch(int line, int column, int length);
-    int LineBreakLength() const;
     void CenterLine(int line);
     EditFindRequest MakeRequest(const _SEC_FIND_REPLACE_STATE& state) const;
-    // What replaces the selected match: for a regular expression, expanded from the match as its
-    // line holds it.
+    // What replaces the selected match: for a regular expression, expanded from the match as the
+    // whole text holds it.
     CString SelectionReplacement(const _SEC_FIND_REPLACE_STATE& state);
+    // Whether the selection is exactly the first match a search from its start finds (over line
+    // breaks too); its groups to groups when given.
+    bool SelectionIsMatch(const _SEC_FIND_REPLACE_STATE& state, EditMatchGroups* groups);
+    // FALSE, after saying why, for a regular expression that does not compile.
+    BOOL PatternIsValid(const _SEC_FIND_REPLACE_STATE& state);
 
     SECEditViewport* m_pViewport = nullptr;
     SECEdit* m_pEdit = nullptr;

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,12 +66,29 @@ int TextBeforeLineBreak(ISECEditBuffer& buffer, int line)
     return withEnd - (crLf ? 2 : 1);
 }
 
+// The string id with %1, %2... standing for the texts, in one pass, so that a text holding "%2"
+// stays as it is.
+CString WithTexts(UINT id, std::initializer_list<CString> texts)
+{
+    CString format;
+    format.LoadString(id);
+    const std::wstring_view view = format.view();
+    std::wstring message;
+    for (size_t i = 0; i < view.size(); ++i) {
+        const size_t number = i + 1 < view.size() && view[i] == L'%' ? static_cast<size_t>(view[i + 1] - L'1') : texts.size();
+        if (number < texts.size()) {
+            message += (texts.begin() + number)->view();
+            ++i;
+        } else {
+            message += view[i];
+        }
+    }
+    return CString(message);
+}
+
 CString WithText(UINT id, const CString& text)
 {
-    CString message;
-    message.LoadString(id);
-    message.Replace(L"%1", text);
-    return message;
+    return WithTexts(id, { text });
 }
 
 } // namespace
@@ -107,18 +125,15 @@ CString SECEditController::GetFindTextAtCaret()
 void SECEditController::SelectMatch(int line, int column, int length)
 {
     ClearSelection(TRUE);
-    CString rest;
+    // A match may run over line breaks of any kind (a regular expression's): its end is found in the text.
     int endLine = line, endCol = column + length;
-    // A match may run over line ends (a regular expression's): walk its length along the text.
-    const int onLine = LineLength(line) - column;
-    if (length > onLine && line < LastLine()) {
-        int left = length - onLine - static_cast<int>(LineBreakLength());
-        endLine = line + 1;
-        while (left > LineLength(endLine) && endLine < LastLine()) {
-            left -= LineLength(endLine) + LineBreakLength();
-            ++endLine;
+    if (ISECEditBuffer* buffer = m_pEdit->GetBuffer()) {
+        const int start = buffer->LineColToOffset(line, column);
+        int l = 0, c = 0;
+        if (start >= 0 && buffer->OffsetToLineCol(start + length, l, c)) {
+            endLine = l;
+            endCol = c;
         }
-        endCol = std::clamp(left, 0, LineLength(endLine));
     }
     SetCaretPosition(line, column, FALSE);
     EnsureCaretVisible();
@@ -129,12 +144,6 @@ void SECEditController::SelectMatch(int line, int column, int length)
     m_sel.MoveEnd(m_caret.m_nLine, m_caret.m_nCol, first, last);
     RepaintLines(m_sel.GetFirst().m_nLine, m_sel.GetLast().m_nLine);
     PublishSelection();
-}
-
-int SECEditController::LineBreakLength() const
-{
-    const ISECEditBuffer* buffer = m_pEdit ? m_pEdit->GetBuffer() : nullptr;
-    return buffer && buffer->GetLineEnd2() ? 2 : 1;
 }
 
 void SECEditController::CenterLine(int line)
@@ -148,6 +157,8 @@ void SECEditController::CenterLine(int line)
 
 BOOL SECEditController::FindNext(_SEC_FIND_REPLACE_STATE& state)
 {
+    if (!PatternIsValid(state))
+        return FALSE;
     SECEditLineCol start = m_caret;
     if (SelectionExists())
         start = state.bSearchDown ? m_sel.GetLast() : m_sel.GetFirst();
@@ -177,43 +188,68 @@ BOOL SECEditController::FindNext(_SEC_FIND_REPLACE_STATE& state)
     return FALSE;
 }
 
-BOOL SECEditController::NeedsFindBeforeReplace(_SEC_FIND_REPLACE_STATE& state)
+BOOL SECEditController::PatternIsValid(const _SEC_FIND_REPLACE_STATE& state)
 {
-    if (!SelectionExists() || m_sel.GetFirst().m_nLine != m_sel.GetLast().m_nLine)
+    if (!state.bRegExp || state.strFind.IsEmpty())
         return TRUE;
+    SECEditRegExp regExp;
+    CString reason;
+    int offset = 0;
+    try {
+        if (!regExp.Initialize())
+            return TRUE; // no engine: a search finds nothing
+        regExp.SetPattern(state.strFind);
+        if (!regExp.GetPatternError(reason, offset))
+            return TRUE;
+    } catch (CException* error) {
+        error->Delete();
+        return TRUE;
+    }
+    ShowMessage(WithTexts(IDS_EDIT_INVALID_REGEXP, { state.strFind, reason, CString(std::to_wstring(offset)) }));
+    return FALSE;
+}
+
+bool SECEditController::SelectionIsMatch(const _SEC_FIND_REPLACE_STATE& state, EditMatchGroups* groups)
+{
+    ISECEditBuffer* buffer = m_pEdit->GetBuffer();
+    if (!SelectionExists() || IsColumnSelection() || !buffer)
+        return false;
     const SECEditLineCol first = m_sel.GetFirst(), last = m_sel.GetLast();
+    const int from = buffer->LineColToOffset(first.m_nLine, first.m_nCol);
+    const int to = buffer->LineColToOffset(last.m_nLine, last.m_nCol);
     EditFindRequest request = MakeRequest(state);
     request.forward = true;
     request.wrap = false;
-    int line = 0, column = 0;
-    const int length = m_pEdit->Find(first.m_nLine, first.m_nCol, line, column, request);
-    return !(length > 0 && line == first.m_nLine && column == first.m_nCol && column + length == last.m_nCol);
+    const std::vector<EditMatch> matches = buffer->FindAll(from, to, request, {}, groups);
+    return !matches.empty() && matches.front().offset == from && matches.front().length == to - from;
+}
+
+BOOL SECEditController::NeedsFindBeforeReplace(_SEC_FIND_REPLACE_STATE& state)
+{
+    return !SelectionIsMatch(state, nullptr);
 }
 
 namespace {
 
 // The replacement of each match of one run: the state's replacement text, or for a regular
-// expression that text expanded ($&, $1, $$...) from the match and its groups as the search found
-// them in their line, as a script's RegExp.Replace makes it on that line.
+// expression that text expanded from the match and its groups as the search found them in the
+// whole text: $& is the whole match, over line breaks too, and $` and $' the text of the match's
+// lines before and after it (as a script's RegExp.Replace makes it on the subject of those lines).
 class Substitution {
 public:
     explicit Substitution(const _SEC_FIND_REPLACE_STATE& state) : m_state(state) {}
 
     // The match and its groups, at offsets in the text, lie in piece, which starts at a line's
-    // start, pieceStart in the text; one object is asked about one piece only, its matches in order.
+    // start, pieceStart in the text, and ends at a line's end; one object is asked about one piece
+    // only, its matches in order.
     CString For(std::wstring_view piece, int pieceStart, const EditMatch& match, std::span<const std::pair<int, int>> groups)
     {
         if (!m_state.bRegExp)
             return m_state.strReplace;
-        const auto at = static_cast<size_t>(match.offset - pieceStart);
-        // The line around the match, without its line break: each line is looked for once.
-        if (at < m_lineStart || at > m_lineEnd) {
-            const size_t lineFeed = at == 0 ? std::wstring_view::npos : piece.rfind(L'\n', at - 1);
-            m_lineStart = lineFeed == std::wstring_view::npos ? 0 : lineFeed + 1;
-            m_lineEnd = std::min(piece.find(L'\n', at), piece.size());
-            if (m_lineEnd < piece.size() && m_lineEnd > m_lineStart && piece[m_lineEnd - 1] == L'\r')
-                --m_lineEnd;
-        }
+        const size_t at = std::min(static_cast<size_t>(std::max(match.offset - pieceStart, 0)), piece.size());
+        const size_t end = std::min(at + static_cast<size_t>(std::max(match.length, 0)), piece.size());
+        const size_t subjectStart = LineAround(piece, at).first;
+        const size_t subjectEnd = std::max(LineAround(piece, end).second, end);
         m_groups.clear();
         for (const auto& [start, length] : groups) {
             const long long inPiece = static_cast<long long>(start) - pieceStart;
@@ -222,16 +258,42 @@ public:
             else
                 m_groups.emplace_back(std::nullopt);
         }
-        const std::wstring_view line = piece.substr(m_lineStart, m_lineEnd - m_lineStart);
-        return CString(SECEditRegExp::Expand(m_state.strReplace.view(), line, at - m_lineStart, match.length, m_groups));
+        const std::wstring_view subject = piece.substr(subjectStart, subjectEnd - subjectStart);
+        return CString(SECEditRegExp::Expand(m_state.strReplace.view(), subject, at - subjectStart, end - at, m_groups));
     }
 
 private:
+    // The line of the piece around position, without its line break: each line is looked for once.
+    std::pair<size_t, size_t> LineAround(std::wstring_view piece, size_t position)
+    {
+        if (position < m_lineStart || position > m_lineEnd) {
+            const size_t lineFeed = position == 0 ? std::wstring_view::npos : piece.rfind(L'\n', position - 1);
+            m_lineStart = lineFeed == std::wstring_view::npos ? 0 : lineFeed + 1;
+            m_lineEnd = std::min(piece.find(L'\n', position), piece.size());
+            if (m_lineEnd < piece.size() && m_lineEnd > m_lineStart && piece[m_lineEnd - 1] == L'\r')
+                --m_lineEnd;
+        }
+        return { m_lineStart, m_lineEnd };
+    }
+
     const _SEC_FIND_REPLACE_STATE& m_state;
     size_t m_lineStart = 1;
     size_t m_lineEnd = 0;
     std::vector<std::optional<std::wstring_view>> m_groups;
 };
+
+// Whether a replacement names a group ($1...$99): only then do the groups' own lines matter.
+bool NamesGroup(const CString& replacement)
+{
+    const std::wstring_view text = replacement.view();
+    for (size_t at = text.find(L'$'); at != std::wstring_view::npos && at + 1 < text.size(); at = text.find(L'$', at + 1)) {
+        if (text[at + 1] == L'$')
+            ++at;
+        else if (text[at + 1] >= L'0' && text[at + 1] <= L'9')
+            return true;
+    }
+    return false;
+}
 
 void ShowLineTooLong(int maximum)
 {
@@ -242,11 +304,20 @@ void ShowLineTooLong(int maximum)
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool LineFits(const SECEdit& edit, std::wstring_view line)
+// Whether every line of text is within the model's maximum width.
+bool LinesFit(const SECEdit& edit, std::wstring_view text)
 {
-    const int length = static_cast<int>(line.size());
-    const int display = edit.ConvertColumn(length, 0, line.data(), length, nullptr);
-    return display <= edit.GetMaxLineLength();
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find(L'\n', start), text.size());
+        std::wstring_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == L'\r')
+            line.remove_suffix(1);
+        const int length = static_cast<int>(line.size());
+        if (edit.ConvertColumn(length, 0, line.data(), length, nullptr) > edit.GetMaxLineLength())
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 } // namespace
@@ -256,27 +327,34 @@ CString SECEditController::SelectionReplacement(const _SEC_FIND_REPLACE_STATE& s
     ISECEditBuffer* buffer = m_pEdit->GetBuffer();
     if (!state.bRegExp || !buffer)
         return state.strReplace;
-    // The selection is the first match from its start: found again in its line, with its groups.
-    const SECEditLineCol first = m_sel.GetFirst(), last = m_sel.GetLast();
-    const int lineStart = buffer->LineColToOffset(first.m_nLine, 0);
-    const int from = buffer->LineColToOffset(first.m_nLine, first.m_nCol);
-    const int to = buffer->LineColToOffset(last.m_nLine, last.m_nCol);
-    EditFindRequest request = MakeRequest(state);
-    request.forward = true;
+    // The selection is the first match from its start: found again in the whole text, with its
+    // groups, and expanded from the lines that hold them.
     EditMatchGroups groups;
-    const std::vector<EditMatch> matches = buffer->FindAll(from, to, request, {}, &groups);
-    CString line;
-    if (matches.empty() || matches.front().offset != from || matches.front().length != to - from
-        || !m_pEdit->GetText(line, first.m_nLine, 0, -1, -1))
+    if (!SelectionIsMatch(state, &groups))
         return state.strReplace;
-    return Substitution(state).For(line.view(), lineStart, matches.front(), groups.Of(0));
+    const SECEditLineCol first = m_sel.GetFirst(), last = m_sel.GetLast();
+    const EditMatch match { buffer->LineColToOffset(first.m_nLine, first.m_nCol),
+        buffer->LineColToOffset(last.m_nLine, last.m_nCol) - buffer->LineColToOffset(first.m_nLine, first.m_nCol) };
+    int start = match.offset, end = match.offset + match.length;
+    for (const auto& [groupStart, groupLength] : groups.Of(0)) {
+        if (groupStart >= 0) {
+            start = std::min(start, groupStart);
+            end = std::max(end, groupStart + groupLength);
+        }
+    }
+    int startLine = 0, endLine = 0, column = 0;
+    CString text;
+    if (!buffer->OffsetToLineCol(start, startLine, column) || !buffer->OffsetToLineCol(end, endLine, column)
+        || !m_pEdit->GetText(text, startLine, 0, endLine, TextBeforeLineBreak(*buffer, endLine)))
+        return state.strReplace;
+    return Substitution(state).For(text.view(), buffer->LineColToOffset(startLine, 0), match, groups.Of(0));
 }
 
-// The selected match replaced by the state's replacement, unless the line would grow too long.
+// The selected match replaced by the state's replacement, unless a line would grow too long.
 // FALSE after telling the user so.
 static BOOL FitsOnLine(SECEdit& edit, const CString& lineBefore, const CString& replacement, const CString& lineAfter)
 {
-    if (LineFits(edit, (lineBefore + replacement + lineAfter).view()))
+    if (LinesFit(edit, (lineBefore + replacement + lineAfter).view()))
         return TRUE;
     ShowLineTooLong(edit.GetMaxLineLength());
     return FALSE;
@@ -294,8 +372,7 @@ BOOL SECEditController::Replace(_SEC_FIND_REPLACE_STATE& state)
         return FindNext(state);
     const CString replacement = SelectionReplacement(state);
     const SECEditLineCol first = m_sel.GetFirst(), last = m_sel.GetLast();
-    const CString line = LineText(first.m_nLine);
-    if (!FitsOnLine(*m_pEdit, line.Left(first.m_nCol), replacement, line.Mid(last.m_nCol)))
+    if (!FitsOnLine(*m_pEdit, LineText(first.m_nLine).Left(first.m_nCol), replacement, LineText(last.m_nLine).Mid(last.m_nCol)))
         return FALSE;
     ReplaceSelection(replacement);
     // The selection is no match any more: the next search selects the next one.
@@ -314,7 +391,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
         return 0;
     }
     ISECEditBuffer* buffer = m_pEdit->GetBuffer();
-    if (state.strFind.IsEmpty() || !buffer)
+    if (state.strFind.IsEmpty() || !buffer || !PatternIsValid(state))
         return 0;
     const bool inSelection = state.bSelectionOnly && SelectionExists();
     int from = 0, to = INT_MAX;
@@ -342,7 +419,8 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
     // A longer line is written in parts twice as long: each write also costs the editor work that
     // grows with the line (its colours, the caret's place), so the parts are fewer than the blocks.
     const size_t linePart = 2 * static_cast<size_t>(blockChars);
-    const std::vector<EditReplaceAllBlock> blocks = SplitReplaceAllBlocks(*buffer, matches, blockChars);
+    const std::vector<EditReplaceAllBlock> blocks
+        = SplitReplaceAllBlocks(*buffer, matches, blockChars, NamesGroup(state.strReplace) ? &groups : nullptr);
 
     int replacements = 0;
     bool lineTooLong = false;
@@ -474,7 +552,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
 int SECEditController::MarkAll(_SEC_FIND_REPLACE_STATE& state)
 {
     ISECEditBuffer* buffer = m_pEdit->GetBuffer();
-    if (state.strFind.IsEmpty() || !buffer)
+    if (state.strFind.IsEmpty() || !buffer || !PatternIsValid(state))
         return 0;
     SECEditLineCol position = m_caret;
     if (SelectionExists())

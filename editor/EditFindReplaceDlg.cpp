@@ -87,12 +87,18 @@ void SECEditFindReplaceDlg::SetScopeFromSelection(BOOL useSelection)
 
 void SECEditFindReplaceDlg::DoDataExchange(CDataExchange* dx)
 {
-    DDX_CBString(dx, IDC_EDIT_FIND_TEXT, m_strFind);
-    DDV_MaxChars(dx, m_strFind, MaxTextLength);
-    if (!m_bFindOnly) {
-        DDX_CBString(dx, IDC_EDIT_REPLACE_TEXT, m_strReplace);
-        DDV_MaxChars(dx, m_strReplace, MaxTextLength);
-    }
+    // A field shows its text exactly: choosing the history entry that begins with it would show
+    // an older text, or the newest one in place of an empty field.
+    auto exchangeText = [&](int id, CString& text) {
+        if (dx->m_bSaveAndValidate)
+            DDX_CBString(dx, id, text);
+        else
+            ShowComboText(id, text);
+        DDV_MaxChars(dx, text, MaxTextLength);
+    };
+    exchangeText(IDC_EDIT_FIND_TEXT, m_strFind);
+    if (!m_bFindOnly)
+        exchangeText(IDC_EDIT_REPLACE_TEXT, m_strReplace);
     DDX_Check(dx, IDC_EDIT_MATCH_CASE, m_bMatchCase);
     DDX_Check(dx, IDC_EDIT_WHOLE_WORD, m_bWholeWord);
     DDX_Check(dx, IDC_EDIT_REGEXP, m_bRegExp);
@@ -115,15 +121,13 @@ BOOL SECEditFindReplaceDlg::OnInitDialog()
         m_bRegExp = FALSE;
         ::ShowWindow(::GetDlgItem(m_hWnd, IDC_EDIT_REGEXP), SW_HIDE);
     }
-    // The histories fill the lists; the texts given stay in the edit fields.
-    const CString find = m_strFind, replace = m_strReplace;
-    FillCombo(IDC_EDIT_FIND_TEXT, m_pFindHistory, m_strFind);
+    // The histories fill the lists; the texts given stay in the edit fields, the newest search
+    // standing in for a search text not given.
+    if (m_strFind.IsEmpty() && m_pFindHistory && !m_pFindHistory->empty())
+        m_strFind = m_pFindHistory->front();
+    FillCombo(IDC_EDIT_FIND_TEXT, m_pFindHistory);
     if (!m_bFindOnly)
-        FillCombo(IDC_EDIT_REPLACE_TEXT, m_pReplaceHistory, m_strReplace);
-    if (!find.IsEmpty())
-        m_strFind = find;
-    if (!m_bFindOnly)
-        m_strReplace = replace;
+        FillCombo(IDC_EDIT_REPLACE_TEXT, m_pReplaceHistory);
     UpdateData(FALSE);
     ApplyRegExpRules();
     UpdateButtons();
@@ -142,7 +146,7 @@ void SECEditFindReplaceDlg::EnableItem(int id, BOOL enable)
         ::EnableWindow(item, enable);
 }
 
-void SECEditFindReplaceDlg::FillCombo(int id, const SECEditFindHistory* history, CString& text)
+void SECEditFindReplaceDlg::FillCombo(int id, const SECEditFindHistory* history)
 {
     HWND combo = ::GetDlgItem(m_hWnd, id);
     if (!combo)
@@ -153,12 +157,23 @@ void SECEditFindReplaceDlg::FillCombo(int id, const SECEditFindHistory* history,
         return;
     for (const CString& entry : *history)
         ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.GetString()));
-    if (!history->empty()) {
-        text = history->front();
-        ::SetWindowTextW(combo, text.GetString());
-    }
 }
 
+void SECEditFindReplaceDlg::ShowComboText(int id, const CString& text)
+{
+    HWND combo = ::GetDlgItem(m_hWnd, id);
+    if (!combo)
+        return;
+    const int length = ::GetWindowTextLengthW(combo);
+    std::wstring shown(static_cast<size_t>(std::max(length, 0)) + 1, L'\0');
+    ::GetWindowTextW(combo, shown.data(), length + 1);
+    shown.resize(std::wcslen(shown.c_str()));
+    if (text.view() != shown)
+        ::SetWindowTextW(combo, text.GetString());
+}
+
+// The texts used are recorded in the histories (an empty one is not), and the lists refilled;
+// each field keeps the text it shows.
 void SECEditFindReplaceDlg::UpdateHistories()
 {
     auto record = [](SECEditFindHistory* history, const CString& text) {
@@ -172,9 +187,12 @@ void SECEditFindReplaceDlg::UpdateHistories()
     record(m_pFindHistory, m_strFind);
     if (!m_bFindOnly)
         record(m_pReplaceHistory, m_strReplace);
-    FillCombo(IDC_EDIT_FIND_TEXT, m_pFindHistory, m_strFind);
-    if (!m_bFindOnly)
-        FillCombo(IDC_EDIT_REPLACE_TEXT, m_pReplaceHistory, m_strReplace);
+    FillCombo(IDC_EDIT_FIND_TEXT, m_pFindHistory);
+    ShowComboText(IDC_EDIT_FIND_TEXT, m_strFind);
+    if (!m_bFindOnly) {
+        FillCombo(IDC_EDIT_REPLACE_TEXT, m_pReplaceHistory);
+        ShowComboText(IDC_EDIT_REPLACE_TEXT, m_strReplace);
+    }
 }
 
 void SECEditFindReplaceDlg::UpdateButtons()

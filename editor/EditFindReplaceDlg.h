@@ -96,7 +96,10 @@ private:
     // Reads the controls, records the texts in the histories and tells the owner.
     BOOL Notify(int action);
     void UpdateHistories();
-    void FillCombo(int id, const SECEditFindHistory* history, CString& text);
+    // The combo's list filled with the history; its text stays.
+    void FillCombo(int id, const SECEditFindHistory* history);
+    // The combo's field shows text, exactly.
+    void ShowComboText(int id, const CString& text);
     void UpdateButtons();
     void ApplyRegExpRules();
     void EnableItem(int id, BOOL enable);

@@ -98,25 +98,48 @@ ComPtr<IRegExpPositions> PositionsOf(const COleDispatchDriver& regExp)
 
 } // namespace
 
-void SECEditRegExp::Positions(std::wstring_view text, int from, bool all, std::vector<std::pair<int, int>>& matches,
-                              std::vector<std::pair<int, int>>* groups)
+int SECEditRegExp::Positions(std::wstring_view text, int from, bool all, bool textGoesOn, std::vector<std::pair<int, int>>& matches,
+                             std::vector<std::pair<int, int>>* groups)
 {
+    const int end = static_cast<int>(text.size());
     if (!m_regExp.m_lpDispatch || GetPattern().IsEmpty())
-        return;
-    if (const ComPtr<IRegExpPositions> positions = PositionsOf(m_regExp))
-        positions->Positions(text, static_cast<size_t>(std::max(from, 0)), all, true, matches, groups);
+        return end;
+    const ComPtr<IRegExpPositions> positions = PositionsOf(m_regExp);
+    if (!positions)
+        return end;
+    size_t resume = text.size();
+    positions->Positions(text, static_cast<size_t>(std::max(from, 0)), all, true, textGoesOn, resume, matches, groups);
+    return static_cast<int>(std::min(resume, text.size()));
 }
 
-std::wstring SECEditRegExp::Expand(std::wstring_view replacement, std::wstring_view line, size_t matchStart, size_t matchLength,
+std::wstring SECEditRegExp::Expand(std::wstring_view replacement, std::wstring_view subject, size_t matchStart, size_t matchLength,
                                    const std::vector<std::optional<std::wstring_view>>& groups)
 {
-    return ExpandRegExpReplacement(replacement, line, matchStart, matchLength, groups);
+    return ExpandRegExpReplacement(replacement, subject, matchStart, matchLength, groups);
 }
 
 int SECEditRegExp::GroupCount()
 {
     const ComPtr<IRegExpPositions> positions = PositionsOf(m_regExp);
     return positions ? positions->GroupCount() : 0;
+}
+
+int SECEditRegExp::ContextBefore()
+{
+    const ComPtr<IRegExpPositions> positions = PositionsOf(m_regExp);
+    return positions ? static_cast<int>(positions->ContextBefore()) : 0;
+}
+
+BOOL SECEditRegExp::GetPatternError(CString& reason, int& offset)
+{
+    const ComPtr<IRegExpPositions> positions = PositionsOf(m_regExp);
+    std::wstring text;
+    size_t at = 0;
+    if (!positions || !positions->PatternError(text, at))
+        return FALSE;
+    reason = CString(text);
+    offset = static_cast<int>(at);
+    return TRUE;
 }
 
 BOOL SECEditRegExp::Find(const CString& text, int& position, int& length)

@@ -39,17 +39,22 @@ public:
     BOOL Find(const CString& text, int& position, int& length) override;
     BOOL Replace(CString& text, const CString& replacement, BOOL all) override;
     // Appends the first match in text that starts at from or later (every such match when all) as
-    // (position, length), found in one run of the object over the text seen whole (what lies
-    // before from is context; a CR LF is one unit, never entered by a match), with no copy of it and
-    // no object per match; with groups, also each
-    // match's groups, GroupCount() a match ((-1, 0) when unset). An empty or invalid pattern matches
-    // nothing.
-    void Positions(std::wstring_view text, int from, bool all, std::vector<std::pair<int, int>>& matches,
-                   std::vector<std::pair<int, int>>* groups = nullptr);
+    // (position, length), found in one run of the object over the text (what lies before from is
+    // context; a CR LF is one unit, never entered by a match), with no copy of it and no object per
+    // match; with groups, also each match's groups, GroupCount() a match ((-1, 0) when unset). With
+    // textGoesOn the text is a window of a longer one: the search stops before the first match that
+    // what follows could change. Returns where a search must go on (text.size() when it reached the
+    // end). An empty or invalid pattern matches nothing.
+    int Positions(std::wstring_view text, int from, bool all, bool textGoesOn, std::vector<std::pair<int, int>>& matches,
+                  std::vector<std::pair<int, int>>* groups = nullptr);
     int GroupCount();
-    // The text Replace puts in place of the match line[matchStart, + matchLength) with the groups
+    // How many characters before its start a search may look at.
+    int ContextBefore();
+    // FALSE for a valid pattern; else TRUE with the engine's reason and where in the pattern it is.
+    BOOL GetPatternError(CString& reason, int& offset);
+    // The text Replace puts in place of the match subject[matchStart, + matchLength) with the groups
     // (in the pattern's order, nullopt when unset): $&, $`, $', $n, $nn and $$ expanded.
-    static std::wstring Expand(std::wstring_view replacement, std::wstring_view line, size_t matchStart, size_t matchLength,
+    static std::wstring Expand(std::wstring_view replacement, std::wstring_view subject, size_t matchStart, size_t matchLength,
                                const std::vector<std::optional<std::wstring_view>>& groups);
 
 private:

@@ -12,26 +12,34 @@ bool SECEditRegExpSearch::Compile(const CString& pattern, bool matchCase)
             return false;
         m_regExp.SetPattern(pattern);
         m_regExp.SetIgnoreCase(!matchCase);
-        return true;
+        CString reason;
+        int offset = 0;
+        return !m_regExp.GetPatternError(reason, offset);
     } catch (CException* error) {
         error->Delete();
         return false;
     }
 }
 
-void SECEditRegExpSearch::Search(const wchar_t* text, int length, int from, bool all, std::vector<EditMatch>& matches,
-                                 EditMatchGroups* groups)
+int SECEditRegExpSearch::Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, std::vector<EditMatch>& matches,
+                                EditMatchGroups* groups)
 {
     m_found.clear();
     const size_t spansBefore = groups ? groups->spans.size() : 0;
-    m_regExp.Positions(std::wstring_view(text, length), from, all, m_found, groups ? &groups->spans : nullptr);
+    const int resume = m_regExp.Positions(std::wstring_view(text, length), from, all, textGoesOn, m_found, groups ? &groups->spans : nullptr);
     if (groups) {
         groups->perMatch = m_regExp.GroupCount();
         if (groups->spans.size() - spansBefore != m_found.size() * groups->perMatch) { // never expected from the engine
             groups->spans.resize(spansBefore);
-            return;
+            return length;
         }
     }
     for (const auto& [start, matched] : m_found)
         matches.push_back({ start, matched });
+    return resume;
+}
+
+int SECEditRegExpSearch::ContextBefore()
+{
+    return m_regExp.ContextBefore();
 }

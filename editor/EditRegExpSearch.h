@@ -10,10 +10,11 @@ class SECEditRegExpSearch : public IEditRegexSearch {
 public:
     static void Install();
 
+    // False without the object or for a pattern that does not compile.
     bool Compile(const CString& pattern, bool matchCase) override;
-    // An invalid pattern matches nothing.
-    void Search(const wchar_t* text, int length, int from, bool all, std::vector<EditMatch>& matches,
-                EditMatchGroups* groups) override;
+    int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, std::vector<EditMatch>& matches,
+               EditMatchGroups* groups) override;
+    int ContextBefore() override;
 
 private:
     SECEditRegExp m_regExp;

@@ -203,20 +203,32 @@ std::vector<EditReplaceAllWrite> ReplaceAllWrites(const EditReplaceAllText& repl
     return writes;
 }
 
-std::vector<EditReplaceAllBlock> SplitReplaceAllBlocks(ISECEditBuffer& buffer, const std::vector<EditMatch>& matches, int blockChars)
+std::vector<EditReplaceAllBlock> SplitReplaceAllBlocks(ISECEditBuffer& buffer, const std::vector<EditMatch>& matches, int blockChars,
+                                                       const EditMatchGroups* groups)
 {
-    // The matches come in order, so one pass down the lines finds the line of each.
+    // The matches come in order, so one pass down the lines finds the line of each; a group
+    // before its match steps back.
     const int lineCount = buffer.GetLineCount();
     int line = 0;
     auto lineStart = [&](int l) { return l < lineCount ? buffer.LineColToOffset(l, 0) : INT_MAX; };
     auto lineOf = [&](int offset) {
+        while (line > 0 && lineStart(line) > offset)
+            --line;
         while (lineStart(line + 1) <= offset)
             ++line;
         return line;
     };
     std::vector<EditReplaceAllBlock> blocks;
     for (size_t i = 0; i < matches.size(); ++i) {
-        const int start = matches[i].offset, end = start + matches[i].length;
+        int start = matches[i].offset, end = start + matches[i].length;
+        if (groups && groups->perMatch > 0 && groups->spans.size() >= (i + 1) * groups->perMatch) {
+            for (const auto& [groupStart, groupLength] : groups->Of(i)) {
+                if (groupStart < 0)
+                    continue;
+                start = std::min(start, groupStart);
+                end = std::max(end, groupStart + groupLength);
+            }
+        }
         const int startLine = lineOf(start), endLine = lineOf(end);
         EditReplaceAllBlock* block = blocks.empty() ? nullptr : &blocks.back();
         const bool joins = block && (startLine <= block->lastLine || end - block->start <= blockChars);
@@ -226,6 +238,22 @@ std::vector<EditReplaceAllBlock> SplitReplaceAllBlocks(ISECEditBuffer& buffer, c
         }
         block->last = i + 1;
         block->lastLine = std::max(block->lastLine, endLine);
+        if (startLine < block->firstLine) {
+            // Reaches back into the lines of blocks before: one block with them.
+            block->firstLine = startLine;
+            block->start = lineStart(startLine);
+            while (blocks.size() > 1 && blocks[blocks.size() - 2].lastLine >= blocks.back().firstLine) {
+                const EditReplaceAllBlock merged = blocks.back();
+                blocks.pop_back();
+                EditReplaceAllBlock& before = blocks.back();
+                before.last = merged.last;
+                before.lastLine = std::max(before.lastLine, merged.lastLine);
+                if (merged.firstLine < before.firstLine) {
+                    before.firstLine = merged.firstLine;
+                    before.start = merged.start;
+                }
+            }
+        }
     }
     return blocks;
 }

@@ -48,8 +48,11 @@ struct EditReplaceAllBlock {
 };
 
 // Splits the matches (in order, none overlapping) into blocks of whole lines, each as long as
-// blockChars allows but holding at least one match, and every match of a line in one block.
-std::vector<EditReplaceAllBlock> SplitReplaceAllBlocks(ISECEditBuffer& buffer, const std::vector<EditMatch>& matches, int blockChars);
+// blockChars allows but holding at least one match, and every match of a line in one block. With
+// groups, a match's lines reach as far as its groups too (a lookahead's or lookbehind's), so that
+// its block holds the text of its replacement.
+std::vector<EditReplaceAllBlock> SplitReplaceAllBlocks(ISECEditBuffer& buffer, const std::vector<EditMatch>& matches, int blockChars,
+                                                       const EditMatchGroups* groups = nullptr);
 
 // Replaces the matches (offsets into piece, in order, none overlapping) of a piece that starts
 // and ends at line bounds, in time linear in the piece. Stops before the first match whose line,

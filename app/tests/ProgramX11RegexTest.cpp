@@ -11,24 +11,70 @@ namespace {
 
 class ProgramX11Regex : public ProgramX11 {
 protected:
+    // The program on the X server with a file of bytes loaded into its script editor, which has the
+    // focus; path takes the file's.
+    void StartWithFile(const std::string& name, const std::string& bytes, std::string& path)
+    {
+        ScriptPagePlaces places;
+        ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
+        m_editor = places.editor;
+        path = MadeFilesFolder() + "/" + name;
+        TempSettingsFolder::WriteAll(path, bytes);
+        ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
+        ASSERT_TRUE(ClickAt(places.scriptTab));
+        ASSERT_TRUE(ClickAt(places.editor));
+        ASSERT_NO_FATAL_FAILURE(LoadContent(path));
+        ASSERT_TRUE(ClickAt(places.editor));
+    }
+    // Save (Ctrl+S) writes the loaded file again, which then holds the bytes expected.
+    void ExpectSaved(const std::string& path, const std::string& expected)
+    {
+        ASSERT_TRUE(ClickAt(m_editor));
+        ASSERT_EQ(Xdotool("key ctrl+s"), 0);
+        std::string saved;
+        EXPECT_TRUE(WaitFor([&] {
+            std::ifstream file(path, std::ios::binary);
+            saved.assign(std::istreambuf_iterator<char>(file), {});
+            return saved == expected;
+        })) << "saved: " << saved;
+    }
     // In the Replace dialog (Ctrl+H): the find and replacement texts typed, then more keys, then
     // Replace All over the whole file, and its box closed.
     void ReplaceAll(const std::string& find, const std::string& replacement, const std::string& keys)
+    {
+        ASSERT_NO_FATAL_FAILURE(Press(find, replacement, keys + " alt+o alt+a"));
+    }
+    // Replace pressed twice: the first press selects the match, the second replaces it and selects
+    // the next (the replacement holds one).
+    void ReplaceOnce(const std::string& find, const std::string& replacement)
+    {
+        ASSERT_NO_FATAL_FAILURE(Press(find, replacement, "alt+o alt+r alt+r", false));
+    }
+
+private:
+    // The Replace dialog opened, its fields emptied as a user does it and the texts typed, then the
+    // keys, which may end in a box; the box and the dialog closed.
+    void Press(const std::string& find, const std::string& replacement, const std::string& keys, bool box = true)
     {
         ASSERT_EQ(Xdotool("key ctrl+h"), 0);
         ASSERT_TRUE(WaitFor([&] { return ProgramWindow(m_x, 0, "Replace").has_value(); })) << "no Replace dialog";
         ASSERT_EQ(Xdotool("key End shift+Home BackSpace"), 0);
         ASSERT_EQ(Xdotool("type --delay 20 '" + find + "'"), 0);
         ASSERT_EQ(Xdotool("key --delay 100 alt+p End shift+Home BackSpace"), 0);
-        ASSERT_EQ(Xdotool("type --delay 20 '" + replacement + "'"), 0);
-        if (!keys.empty()) {
-            ASSERT_EQ(Xdotool("key --delay 100 " + keys), 0);
+        if (!replacement.empty()) {
+            ASSERT_EQ(Xdotool("type --delay 20 '" + replacement + "'"), 0);
         }
-        ASSERT_EQ(Xdotool("key --delay 100 alt+o alt+a"), 0);
-        ASSERT_TRUE(WaitFor([&] { return ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "no box: " << Picture();
+        ASSERT_EQ(Xdotool("key --delay 100 " + keys), 0);
+        if (box) {
+            ASSERT_TRUE(WaitFor([&] { return ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "no box: " << Picture();
+            ASSERT_EQ(Xdotool("key Escape"), 0);
+            ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "the box stayed: " << Picture();
+        }
         ASSERT_EQ(Xdotool("key Escape"), 0);
         ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Replace").has_value(); })) << "the dialog stayed: " << Picture();
     }
+
+    POINT m_editor {};
 };
 
 // A replacement whose pattern looks ahead of the match, and $ on text of CR LF lines: the saved
@@ -36,29 +82,30 @@ protected:
 TEST_F(ProgramX11Regex, ReplaceAllOfALookaheadAndOfALineEndSavesWhatAScriptWouldMake)
 {
     FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
-    ScriptPagePlaces places;
-    ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
-    const std::string folder = MadeFilesFolder();
-    TempSettingsFolder::WriteAll(folder + "/lines.vbs", "abc abd\r\nbcb\r\n");
-    ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
-    ASSERT_TRUE(ClickAt(places.scriptTab));
-    ASSERT_TRUE(ClickAt(places.editor));
-    ASSERT_NO_FATAL_FAILURE(LoadContent(folder + "/lines.vbs"));
-    ASSERT_TRUE(ClickAt(places.editor));
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(StartWithFile("lines.vbs", "abc abd\r\nbcb\r\n", path));
 
     // Regular expression ticked (alt+e) once: the dialog keeps it.
     ASSERT_NO_FATAL_FAILURE(ReplaceAll("b(?=c)", "X", "alt+e"));
     ASSERT_NO_FATAL_FAILURE(ReplaceAll("$", ";", ""));
+    ExpectSaved(path, "aXc abd;\r\nXcb;\r\n;");
+}
 
-    // Save (Ctrl+S) writes the loaded file again.
-    ASSERT_TRUE(ClickAt(places.editor));
-    ASSERT_EQ(Xdotool("key ctrl+s"), 0);
-    std::string saved;
-    EXPECT_TRUE(WaitFor([&] {
-        std::ifstream file(folder + "/lines.vbs", std::ios::binary);
-        saved.assign(std::istreambuf_iterator<char>(file), {});
-        return saved == "aXc abd;\r\nXcb;\r\n;";
-    })) << "saved: " << saved;
+// An emptied "Replace with" field deletes the matches, whatever the history holds, in plain text
+// and with a regular expression; a match over line breaks is replaced whole, by Replace All and by
+// Replace alike.
+TEST_F(ProgramX11Regex, AnEmptiedReplacementDeletesAndAMatchOverLineBreaksIsReplacedWhole)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(StartWithFile("breaks.vbs", "a b a c b\r\nxy\r\nab b\r\n", path));
+
+    ASSERT_NO_FATAL_FAILURE(ReplaceAll("a", "X", ""));
+    ASSERT_NO_FATAL_FAILURE(ReplaceAll("b", "", "")); // the history's newest is X
+    ASSERT_NO_FATAL_FAILURE(ReplaceAll(" +$", "", "alt+e")); // regular expression, the field emptied again
+    ASSERT_NO_FATAL_FAILURE(ReplaceAll("\\r\\n", "$&$&", ""));
+    ASSERT_NO_FATAL_FAILURE(ReplaceOnce("y\\r\\n\\r\\nX", "<$&>"));
+    ExpectSaved(path, "X  X c\r\n\r\nx<y\r\n\r\nX>\r\n\r\n");
 }
 
 } // namespace

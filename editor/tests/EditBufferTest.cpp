@@ -265,19 +265,26 @@ public:
         m_regex = std::wregex(pattern.str(), flags);
         return true;
     }
-    void Search(const wchar_t* text, int length, int from, bool all, std::vector<EditMatch>& matches, EditMatchGroups*) override
+    // A match that reaches the end of a window is left for the next, which holds more: a window of
+    // the buffer's is far longer than the matches sought here.
+    int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, std::vector<EditMatch>& matches,
+               EditMatchGroups*) override
     {
-        for (std::wcmatch match; from <= length; ) {
+        for (std::wcmatch match; from <= length;) {
             const auto flags = from > 0 ? std::regex_constants::match_prev_avail : std::regex_constants::match_default;
             if (!std::regex_search(text + from, text + length, match, m_regex, flags))
-                return;
+                return length;
             const int start = from + static_cast<int>(match.position(0));
+            if (textGoesOn && start + static_cast<int>(match.length(0)) >= length)
+                return start;
             matches.push_back({ start, static_cast<int>(match.length(0)) });
-            if (!all)
-                return;
             from = start + std::max(static_cast<int>(match.length(0)), 1);
+            if (!all)
+                return from;
         }
+        return length;
     }
+    int ContextBefore() override { return 1; }
 
 private:
     std::wregex m_regex;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -72,165 +73,343 @@ private:
     COleDispatchDriver m_regExp;
 };
 
-// A line of the text between line breaks of any kind (CR LF, LF, a lone CR), the break after it,
-// and where it starts in the editor: on the line of the LFs before it, after a lone CR in mid-line.
-struct TextLine {
-    std::wstring text;
-    std::wstring lineBreak;
-    int offset = 0;
-    SECEditLineCol place;
-};
-
-std::vector<TextLine> TextLines(const std::wstring& text)
-{
-    std::vector<TextLine> lines;
-    SECEditLineCol place;
-    for (size_t start = 0;;) {
-        const size_t end = std::min(text.find_first_of(L"\r\n", start), text.size());
-        TextLine line { text.substr(start, end - start), {}, static_cast<int>(start), place };
-        if (end == text.size()) {
-            lines.push_back(line);
-            return lines;
-        }
-        line.lineBreak = text.compare(end, 2, L"\r\n") == 0 ? L"\r\n" : text.substr(end, 1);
-        lines.push_back(line);
-        start = end + line.lineBreak.size();
-        place = line.lineBreak.back() == L'\n' ? SECEditLineCol(place.m_nLine + 1, 0)
-                                               : SECEditLineCol(place.m_nLine, place.m_nCol + static_cast<int>(start - line.offset));
-    }
-}
-
+// A table row: a pattern and replacement given through the Find and Replace dialogs, and a text.
+// What the commands give is what the script's RegExp (Global, Multiline) finds and writes over the
+// whole text, except where the editor's line breaks decide: a CR LF is one unit that no match
+// starts or ends inside, and the empty line after a last line break is a line that ^ finds; such a
+// row says what the editor finds (matches) and writes (replacedAll). The histories hold a text
+// that begins with the row's and one more, so that a field that showed or used anything but its
+// own text would tell.
 struct Case {
     std::wstring pattern;
-    bool ignoreCase;
     std::wstring replacement;
     std::wstring text;
     SECEditLineCol caret;
+    bool ignoreCase = false;
+    bool regExp = true;
+    std::optional<std::vector<std::pair<int, int>>> matches;
+    std::optional<std::wstring> replacedAll;
+    // The caret stops at a lone CR (the line's text ends there for it), so a match that runs past
+    // one is never selected whole: such a row checks Replace All and Mark All only.
+    bool selectable = true;
 };
 
-// What the commands should give: every line searched and replaced by the script's RegExp alone.
+// What the commands should give.
 struct Expected {
-    int count = 0;
+    std::vector<std::pair<int, int>> matches;  // (offset, length) in the whole text
     std::wstring replacedAll;
-    std::set<int> markedLines;
-    std::optional<SECEditLineCol> foundNext;   // from the caret, wrapping round
-    std::optional<std::wstring> replacedFirst; // Replace of that match, when it is its line's first and not empty
+    std::vector<std::optional<std::wstring>> replacements; // of each match, where known
 };
 
 Expected Expect(const Case& c)
 {
     ScriptRegExp script(c.pattern, c.ignoreCase);
     Expected expected;
-    std::vector<std::pair<SECEditLineCol, size_t>> all; // each match's place, and its line's index
-    const std::vector<TextLine> lines = TextLines(c.text);
-    std::vector<std::vector<std::pair<int, int>>> matches;
-    for (const TextLine& line : lines) {
-        matches.push_back(script.Matches(line.text));
-        expected.count += static_cast<int>(matches.back().size());
-        expected.replacedAll += script.Replace(line.text, c.replacement, true) + line.lineBreak;
-        for (const auto& [first, length] : matches.back()) {
-            expected.markedLines.insert(line.place.m_nLine);
-            all.emplace_back(SECEditLineCol(line.place.m_nLine, line.place.m_nCol + first), &line - lines.data());
+    expected.matches = c.matches.value_or(script.Matches(c.text));
+    expected.replacedAll = c.replacedAll.value_or(script.Replace(c.text, c.replacement, true));
+    expected.replacements.resize(expected.matches.size());
+    if (!c.matches && !c.replacedAll) {
+        // Each match's replacement, marked off in a Replace All of the script's own.
+        const std::wstring marked = script.Replace(c.text, L"\x01" + c.replacement + L"\x02", true);
+        for (size_t i = 0, at = 0; i < expected.matches.size(); ++i) {
+            const size_t open = marked.find(L'\x01', at), close = marked.find(L'\x02', open);
+            expected.replacements[i] = marked.substr(open + 1, close - open - 1);
+            at = close + 1;
         }
-    }
-    const auto next = std::find_if(all.begin(), all.end(), [&](const auto& m) { return !(m.first < c.caret); });
-    const auto found = next != all.end() ? next : all.begin();
-    if (found == all.end())
-        return expected;
-    expected.foundNext = found->first;
-    const TextLine& line = lines[found->second];
-    const std::pair<int, int> first = matches[found->second].front();
-    if (line.place.m_nCol + first.first == found->first.m_nCol && first.second > 0) {
-        std::wstring text = c.text;
-        text.replace(line.offset, line.text.size(), script.Replace(line.text, c.replacement, false));
-        expected.replacedFirst = text;
+    } else if (expected.matches.size() == 1) {
+        const auto [offset, length] = expected.matches.front();
+        expected.replacements[0] = expected.replacedAll.substr(offset, expected.replacedAll.size() - (c.text.size() - length));
     }
     return expected;
 }
 
-TEST_F(EditRegExpFind, FindReplaceAndMarkAllSeeEachLineAsAScriptsRegExpDoes)
+// The editor's (line, column) of an offset: lines end at LF, a lone CR stays inside its line.
+SECEditLineCol PlaceOf(const std::wstring& text, int offset)
 {
-    SECEditRegExpSearch::Install();
-    // The search takes the text in pieces this long: a line longer than one, and lines that fill
-    // several, stay small.
-    const int piece = 64;
-    std::wstring numbered;
-    for (int i = 0; i < 40; ++i)
-        numbered += L"line " + std::to_wstring(i) + L"\r\n";
-    const Case cases[] = {
-        // What lies before the caret is the line's, not the start of a text.
-        { L"^a", false, L"X", L"xa xa\r\nya", { 0, 1 } },
-        { L"\\ba", false, L"X", L"xa ab\r\nab", { 0, 1 } },
-        { L"(?<=x)a", false, L"[$&]", L"xa ya xa", { 0, 1 } },
-        { L"\\Bo", false, L"0", L"foo", { 0, 0 } },
-        { L"b+", false, L"X", L"abbc abd\r\ncd", { 1, 1 } }, // Find Next wraps round
-        // Replacements that look beyond the match, with the groups the search found.
-        { L"b(?=c)", false, L"X", L"abcbd", { 0, 0 } },
-        { L"\\.(?=c)", false, L"!", L"a.b.c", { 0, 0 } },
-        { L"(a)(?=b)", true, L"[$1]", L"xAbcABd", { 0, 0 } },
-        { L"(\\w+)@(\\w+)", false, L"$2 at $1 ($&) $$ [$`|$']", L"mail bob@host now\r\nand amy@home", { 0, 0 } },
-        // Line breaks of every kind are one unit.
-        { L"$", false, L";", L"aa\r\nbb", { 0, 0 } },
-        { L"$", false, L";", L"aa\nbb\n", { 0, 0 } },
-        { L"^", false, L"> ", L"a\r\nb\r\n", { 0, 0 } },
-        { L"b$", false, L"B", L"ab\rab\rcd", { 0, 0 } },
-        { L"ab", false, L"a", L"ab\rab\rab\r", { 0, 0 } },
-        { L"ab", false, L"a", L"ab\r" + std::wstring(1000, L'x') + L"ab", { 0, 0 } },
-        // Characters beyond one UTF-16 unit.
-        { L"\U0001F600(?=c)", false, L"X", L"a\U0001F600b\U0001F600c", { 0, 0 } },
-        { L"(.)\U0001F600", false, L"<$1>", L"x\U0001F600y\U0001F600", { 0, 1 } },
-        // At the edge of a piece of the text that the search takes at once.
-        { L"b+", false, L"X", std::wstring(piece - 1, L'a') + L"bb" + std::wstring(100, L'a'), { 0, 0 } },
-        { L"^a", false, L"", std::wstring(piece + 10, L'a'), { 0, 0 } },
-        { L"ab", false, L"X", std::wstring(piece, L'a') + L"b", { 0, 5 } },
-        { L"\\d$", false, L"#", numbered, { 30, 0 } },
-        { L"^\\w", false, L"[$&]", numbered, { 30, 1 } },
-    };
-    auto& state = GetFindState();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " on " << c.text.substr(0, 40) << " (" << c.text.size() << ")");
-        const Expected expected = Expect(c);
-        auto start = [&] {
-            {
-                SECEdit::InsertionKeptWhole asLoaded(m_edit); // long lines stay whole
-                SetText(c.text.c_str());
-            }
-            static_cast<SECEditBlockBuffer*>(m_edit.GetBuffer())->SetRegexChunk(piece);
-            C().SetCaretPosition(c.caret.m_nLine, c.caret.m_nCol, FALSE);
-            m_messages.texts.clear();
-            state = {};
-            state.strFind = c.pattern.c_str();
-            state.strReplace = c.replacement.c_str();
-            state.bRegExp = TRUE;
-            state.bMatchCase = !c.ignoreCase;
-            state.bSearchDown = TRUE;
-        };
+    const std::wstring_view before = std::wstring_view(text).substr(0, offset);
+    const size_t lineFeed = before.rfind(L'\n');
+    const int line = static_cast<int>(std::count(before.begin(), before.end(), L'\n'));
+    return { line, static_cast<int>(lineFeed == std::wstring_view::npos ? offset : offset - lineFeed - 1) };
+}
 
-        start();
-        EXPECT_EQ(C().FindNext(state) != FALSE, expected.foundNext.has_value()) << "Find Next";
-        if (expected.foundNext) {
-            EXPECT_EQ(C().GetSelectionObject().GetFirst(), *expected.foundNext) << "Find Next";
+class EditRegExpFindDialogs : public EditViewTest {
+protected:
+    void SetUp() override
+    {
+        EditViewTest::SetUp();
+        C().m_bModalFindDialog = FALSE;
+        m_preTranslate = true;
+        SECEditRegExpSearch::Install();
+    }
+    void TearDown() override
+    {
+        if (Dialog())
+            Press(VK_ESCAPE);
+        GetFindState() = {};
+        EditViewTest::TearDown();
+    }
+    HWND Dialog()
+    {
+        SECEditFindReplaceDlg* dialog = GetFindState().pDialog;
+        return dialog && ::IsWindow(dialog->m_hWnd) ? dialog->m_hWnd : nullptr;
+    }
+    std::wstring FieldText(int id)
+    {
+        wchar_t text[256] {};
+        ::GetWindowTextW(::GetDlgItem(Dialog(), id), text, 256);
+        return text;
+    }
+    // The focused field emptied as a user does it (End, Shift+Home, BackSpace), then the text typed,
+    // a key with no meaning of its own for each character.
+    void FillField(const std::wstring& text)
+    {
+        Press(VK_END);
+        Press(VK_HOME, Shift);
+        Press(VK_BACK);
+        for (const wchar_t ch : text) {
+            headless->InjectKey(VK_OEM_1, true, std::wstring(1, ch));
+            headless->InjectKey(VK_OEM_1, false);
         }
-
-        if (expected.replacedFirst) {
-            start();
-            C().Replace(state);
-            C().Replace(state);
-            EXPECT_EQ(Text(), *expected.replacedFirst) << "Replace";
+        Pump();
+    }
+    // The row's text with the caret in its place, and the options and histories the dialogs open with.
+    void Start(const Case& c)
+    {
+        if (Dialog())
+            Press(VK_ESCAPE);
+        {
+            SECEdit::InsertionKeptWhole asLoaded(m_edit); // long lines stay whole
+            SetText(c.text.c_str());
         }
-
-        start();
-        EXPECT_EQ(C().ReplaceAll(state), expected.count) << "Replace All";
-        EXPECT_EQ(Text(), expected.replacedAll) << "Replace All";
-
-        start();
-        EXPECT_EQ(C().MarkAll(state), static_cast<int>(expected.markedLines.size())) << "Mark All";
+        m_edit.ClearLineFlagAll(SECEditController::BookmarkFlag);
+        C().SetCaretPosition(c.caret.m_nLine, c.caret.m_nCol, FALSE);
+        m_view->SetFocus();
+        m_messages.texts.clear();
+        auto& state = GetFindState();
+        state = {};
+        state.bRegExp = c.regExp;
+        state.bMatchCase = !c.ignoreCase;
+        state.findHistory = { CString((c.pattern + L"Q").c_str()), L"older" };
+        state.replaceHistory = { CString((c.replacement + L"Q").c_str()), L"older" };
+        state.strReplace = L"older";
+    }
+    // Opens the dialog and fills its fields: the find text, and in the Replace dialog the replacement.
+    void Open(const Case& c, bool findOnly)
+    {
+        Press(findOnly ? 'F' : 'H', Ctrl);
+        ASSERT_NE(Dialog(), nullptr);
+        FillField(c.pattern);
+        if (!findOnly) {
+            Press('P', Alt);
+            FillField(c.replacement);
+        }
+    }
+    std::set<int> MarkedLines()
+    {
         std::set<int> marked;
         for (int line = 0; line < m_edit.GetLineCount(); ++line)
-            if (m_edit.GetLineFlag(line, SECEditController::BookmarkFlag)) {
+            if (m_edit.GetLineFlag(line, SECEditController::BookmarkFlag))
                 marked.insert(line);
+        return marked;
+    }
+    // Find Next, Replace (pressed twice, the dialog opened again between), Replace All and Mark All
+    // through the dialogs, each from the row's start.
+    void Check(const Case& c)
+    {
+        const Expected expected = Expect(c);
+        int caret = 0;
+        while (caret < static_cast<int>(c.text.size()) && PlaceOf(c.text, caret) < c.caret)
+            ++caret;
+        // The match Find Next meets: the first from the caret on, else wrapping round.
+        auto found = std::find_if(expected.matches.begin(), expected.matches.end(), [&](const auto& m) { return m.first >= caret; });
+        if (found == expected.matches.end())
+            found = expected.matches.begin();
+
+        if (c.selectable) {
+            Start(c);
+            ASSERT_NO_FATAL_FAILURE(Open(c, true));
+            Press(VK_RETURN);
+            if (found != expected.matches.end()) {
+                EXPECT_EQ(C().GetSelectionObject().GetFirst(), PlaceOf(c.text, found->first)) << "Find Next";
+                if (found->second > 0) {
+                    EXPECT_EQ(C().GetSelectionObject().GetLast(), PlaceOf(c.text, found->first + found->second)) << "Find Next";
+                }
+            } else {
+                EXPECT_FALSE(C().SelectionExists()) << "Find Next";
+                EXPECT_EQ(m_messages.texts, std::vector<std::wstring> { L"Cannot find the string '" + c.pattern + L"'." }) << "Find Next";
             }
-        EXPECT_EQ(marked, expected.markedLines) << "Mark All";
+        }
+
+        const size_t index = static_cast<size_t>(found - expected.matches.begin());
+        if (c.selectable && found != expected.matches.end() && found->second > 0 && expected.replacements[index]) {
+            Start(c);
+            ASSERT_NO_FATAL_FAILURE(Open(c, false));
+            Press('R', Alt); // selects the match
+            Press(VK_ESCAPE);
+            ASSERT_EQ(Dialog(), nullptr);
+            Press('H', Ctrl);
+            ASSERT_NE(Dialog(), nullptr);
+            EXPECT_EQ(FieldText(IDC_EDIT_REPLACE_TEXT), c.replacement) << "the dialog opened again shows the replacement used";
+            FillField(c.pattern);
+            Press('R', Alt);
+            std::wstring text = c.text;
+            text.replace(found->first, found->second, *expected.replacements[index]);
+            EXPECT_EQ(Text(), text) << "Replace";
+        }
+
+        Start(c);
+        ASSERT_NO_FATAL_FAILURE(Open(c, false));
+        Press('A', Alt);
+        EXPECT_EQ(Text(), expected.replacedAll) << "Replace All";
+        const std::wstring said = expected.matches.empty()
+            ? L"Finished searching for '" + c.pattern + L"'."
+            : L"The document has been searched and " + std::to_wstring(expected.matches.size()) + L" replacements were made.";
+        EXPECT_EQ(m_messages.texts, std::vector<std::wstring> { said }) << "Replace All";
+
+        Start(c);
+        ASSERT_NO_FATAL_FAILURE(Open(c, true));
+        Press('M', Alt);
+        std::set<int> lines;
+        for (const auto& [offset, length] : expected.matches)
+            lines.insert(PlaceOf(c.text, offset).m_nLine);
+        EXPECT_EQ(MarkedLines(), lines) << "Mark All";
+    }
+};
+
+// The table runs with the windows a search reads and the blocks a Replace All writes as long as
+// the program's own, and small.
+class EditRegExpFindBlocks : public EditRegExpFindDialogs, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam())
+            ::setenv("FORMULON_REPLACE_ALL_BLOCK", GetParam(), 1);
+        EditRegExpFindDialogs::SetUp();
+    }
+    void TearDown() override
+    {
+        EditRegExpFindDialogs::TearDown();
+        ::unsetenv("FORMULON_REPLACE_ALL_BLOCK");
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EditRegExpFindBlocks, testing::Values(nullptr, "64", "5"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param ? "Block" + std::string(info.param) : "ProgramsBlock");
+                         });
+
+TEST_P(EditRegExpFindBlocks, FindReplaceAndMarkAllSeeTheWholeTextAsAScriptsRegExpDoes)
+{
+    std::wstring numbered = Lines(40);
+    numbered.resize(numbered.size() - 2);
+    std::wstring paragraphs;
+    for (int i = 0; i < 40; ++i)
+        paragraphs += L"ab\n\n";
+    std::wstring mail;
+    for (int i = 0; i < 12; ++i)
+        mail += L"mail bob" + std::to_wstring(i) + L"@host now\r\nand amy@home" + std::to_wstring(i) + L"\r\n";
+    std::wstring far;
+    for (int i = 0; i < 60; ++i)
+        far += L"a\n";
+    const Case cases[] = {
+        // What lies before the caret is context, not the start of a text.
+        { L"^a", L"X", L"xa xa\r\nya", { 0, 1 } },
+        { L"\\ba", L"X", L"xa ab\r\nab", { 0, 1 } },
+        { L"(?<=x)a", L"[$&]", L"xa ya xa", { 0, 1 } },
+        { L"\\Bo", L"0", L"foo" },
+        { L"b+", L"X", L"abbc abd\r\ncd", { 1, 1 } }, // Find Next wraps round
+        // Replacements that look beyond the match, with the groups the search found.
+        { L"b(?=c)", L"X", L"abcbd" },
+        { L"\\.(?=c)", L"!", L"a.b.c" },
+        { .pattern = L"(a)(?=b)", .replacement = L"[$1]", .text = L"xAbcABd", .ignoreCase = true },
+        // $` and $' are the rest of the match's lines.
+        { .pattern = L"(\\w+)@(\\w+)", .replacement = L"$2 at $1 ($&) $$ [$`|$']", .text = L"mail bob@host now\r\nand amy@home",
+          .replacedAll = L"mail host at bob (bob@host) $ [mail | now] now\r\nand home at amy (amy@home) $ [and |]" },
+        // An emptied replacement field deletes the matches, whatever the history holds.
+        { .pattern = L"b", .replacement = L"", .text = L"a b a c b\r\n", .regExp = false },
+        { L"b", L"", L"a b a c b\r\n" },
+        { L"^\\s+", L"", L"  a\r\n\tb\r\nc" },
+        { L"x*", L"", L"axxb x" },
+        // A match over line breaks is replaced whole: $& and the groups hold the breaks.
+        { L"\\r\\n", L"$&$&", L"ab\r\ncd\r\nef\r\n" },
+        { L"b\\r\\nc", L"[$&]", L"ab\r\ncd\r\nef\r\n" },
+        { L"a\\nb", L"<$&>", L"a\nb" },
+        { .pattern = L"b\\rc", .replacement = L"[$&]", .text = L"ab\rcd\r\n", .selectable = false },
+        { L"(\\w+)\\r\\n(\\w+)", L"[$2|$1|$&]", L"one\r\ntwo\r\nthree\r\nfour" },
+        // Line breaks of every kind are one unit.
+        { .pattern = L"$", .replacement = L";", .text = L"aa\r\nbb", .matches = { { { 2, 0 }, { 6, 0 } } },
+          .replacedAll = L"aa;\r\nbb;" },
+        { L"$", L";", L"aa\nbb\n" },
+        { .pattern = L"^", .replacement = L"> ", .text = L"a\r\nb\r\n", .matches = { { { 0, 0 }, { 3, 0 }, { 6, 0 } } },
+          .replacedAll = L"> a\r\n> b\r\n> " },
+        { L"b$", L"B", L"ab\rab\rcd" },
+        { L"ab", L"a", L"ab\rab\rab\r" },
+        { L"ab", L"a", L"ab\r" + std::wstring(1000, L'x') + L"ab" },
+        // No match starts or ends inside a CR LF: the pattern's other ways are tried instead.
+        { .pattern = L"\\r", .replacement = L"X", .text = L"ab\r\ncd", .matches = std::vector<std::pair<int, int>> {},
+          .replacedAll = L"ab\r\ncd" },
+        { .pattern = L"b\\r", .replacement = L"X", .text = L"ab\r\ncd\r\n", .matches = std::vector<std::pair<int, int>> {},
+          .replacedAll = L"ab\r\ncd\r\n" },
+        { .pattern = L"\\n", .replacement = L"X", .text = L"ab\r\ncd", .matches = std::vector<std::pair<int, int>> {},
+          .replacedAll = L"ab\r\ncd" },
+        { .pattern = L"b\\r|b\\r\\n", .replacement = L"[$&]", .text = L"ab\r\ncd", .matches = { { { 1, 3 } } },
+          .replacedAll = L"a[b\r\n]cd" },
+        { .pattern = L"(b\\r|b\\r\\n)c", .replacement = L"<$1>", .text = L"ab\r\ncd", .matches = { { { 1, 4 } } },
+          .replacedAll = L"a<b\r\n>d" },
+        // Characters beyond one UTF-16 unit.
+        { L"\U0001F600(?=c)", L"X", L"a\U0001F600b\U0001F600c" },
+        { L"(.)\U0001F600", L"<$1>", L"x\U0001F600y\U0001F600", { 0, 1 } },
+        // Across the edges of the windows a search reads and the blocks a Replace All writes.
+        { L"b+", L"X", std::wstring(63, L'a') + L"bb" + std::wstring(100, L'a') },
+        { L"^a", L"", std::wstring(74, L'a') },
+        { L"ab", L"X", std::wstring(64, L'a') + L"b", { 0, 5 } },
+        { L"\\d$", L"#", numbered, { 30, 0 } },
+        { L"^\\w", L"[$&]", numbered, { 30, 1 } },
+        { L"^", L"> ", numbered },
+        { L"ab(?=\\n\\nab)", L"AB", paragraphs, { 20, 0 } },
+        { L"(?<=ab\\n\\n)ab", L"X", paragraphs },
+        { L"(?<=\\n)\\n", L"-", paragraphs },
+        { L"a(?=[\\s\\S]*z)", L"A", far + L"z", { 30, 0 } },
+        { L"a[\\s\\S]{100}b", L"[$&]", L"xa" + std::wstring(100, L'\n') + L"b" },
+        { L"(\\w+)@(\\w+)", L"$2 at $1", mail, { 9, 0 } },
+        { L"(?<=(\\w)\\r\\n)(\\w+)", L"$2<$1", mail },
+        { L"(\\w+)(?=\\r\\n(\\w+))", L"$1>$2", mail },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " -> " << c.replacement << " on " << c.text.substr(0, 40)
+                                        << " (" << c.text.size() << ")");
+        Check(c);
+    }
+}
+
+// A pattern that does not compile is told as such, with the engine's reason and where in the
+// pattern, on every way a search starts; the text and the selection stay as they were.
+TEST_F(EditRegExpFindDialogs, APatternThatDoesNotCompileIsToldAndChangesNothing)
+{
+    const Case invalid { L"([", L"X", L"a([b\r\nc([" };
+    const std::wstring said
+        = L"Cannot search for '(['. It is not a valid regular expression: missing terminating ] for character class (at offset 2 in the pattern).";
+    struct Way {
+        const char* name;
+        std::function<void()> search;
+    };
+    const Way ways[] = {
+        { "Find Next", [&] { Open(invalid, true); Press(VK_RETURN); } },
+        { "Mark All", [&] { Open(invalid, true); Press('M', Alt); } },
+        { "Replace", [&] { Open(invalid, false); Press('R', Alt); } },
+        { "Replace All", [&] { Open(invalid, false); Press('A', Alt); } },
+        { "F3", [&] { GetFindState().strFind = invalid.pattern.c_str(); Press(VK_F3); } },
+        { "Shift+F3", [&] { GetFindState().strFind = invalid.pattern.c_str(); Press(VK_F3, Shift); } },
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Start(invalid);
+        C().SetSelection(0, 1, 0, 3);
+        way.search();
+        EXPECT_EQ(m_messages.texts, std::vector<std::wstring> { said });
+        EXPECT_EQ(Text(), invalid.text);
+        EXPECT_EQ(Selected(), L"([");
+        EXPECT_EQ(MarkedLines(), std::set<int> {});
     }
 }
 

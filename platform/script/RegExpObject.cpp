@@ -210,10 +210,10 @@ public:
     ULONG AddRef() override { return RuntimeObject::AddRef(); }
     ULONG Release() override { return RuntimeObject::Release(); }
 
-    int Positions(std::wstring_view text, size_t from, bool all, bool lineBreakUnits,
+    int Positions(std::wstring_view text, size_t from, bool all, bool lineBreakUnits, bool textGoesOn, size_t& resume,
                   std::vector<std::pair<int, int>>& found, std::vector<std::pair<int, int>>* groups) override
     {
-        return Search(text, from, all, lineBreakUnits, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
+        return Search(text, from, all, lineBreakUnits, textGoesOn, resume, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
             found.emplace_back(static_cast<int>(offset + ovector[0]), static_cast<int>(ovector[1] - ovector[0]));
             if (!groups)
                 return;
@@ -226,7 +226,32 @@ public:
         });
     }
 
+    size_t ContextBefore() override
+    {
+        if (Compile(true))
+            return MinimumContext;
+        // The engine tells the longest single lookbehind; lookbehinds nested in one another add up.
+        size_t lookbehinds = 1;
+        for (size_t at = m_pattern.find(L"(?<"); at != std::wstring::npos; at = m_pattern.find(L"(?<", at + 1))
+            ++lookbehinds;
+        for (size_t at = m_pattern.find(L"(*"); at != std::wstring::npos; at = m_pattern.find(L"(*", at + 1))
+            ++lookbehinds;
+        return MinimumContext + static_cast<size_t>(m_lookbehind) * lookbehinds;
+    }
+
     int GroupCount() override { return Compile(m_codeForLines) ? 0 : static_cast<int>(m_groups); }
+
+    int PatternError(std::wstring& reason, size_t& offset) override
+    {
+        const int error = Compile(m_codeForLines);
+        if (error) {
+            PCRE2_UCHAR32 message[256] {};
+            pcre2_get_error_message(m_compileError, message, std::size(message));
+            reason.assign(reinterpret_cast<const wchar_t*>(message));
+            offset = m_compileErrorOffset;
+        }
+        return error;
+    }
 
 private:
     void* QueryExtraInterface(REFIID riid) override
@@ -252,11 +277,16 @@ private:
     }
 
     // 0, or the number of the error the pattern raises. For a text editor's lines (lineBreakUnits)
-    // ^ also matches after a line break that ends the text: the empty last line is a line too.
+    // ^ also matches after a line break that ends the text (the empty last line is a line too), and
+    // a way of matching that would end between a CR and its LF fails there, so that the pattern's
+    // next way at the same start is tried: the pattern is wrapped in an assertion that its end is no
+    // such place. A pattern that cannot be wrapped (a start-of-pattern setting, a comment that runs
+    // to its end) keeps the search's own check, which moves on to the next start.
     int Compile(bool lineBreakUnits = false)
     {
         if (m_code && m_codeForLines == lineBreakUnits)
             return 0;
+        m_code.reset();
         m_codeForLines = lineBreakUnits;
         std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(pcre2_compile_context_create(nullptr));
         pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANY);
@@ -269,12 +299,13 @@ private:
             options |= PCRE2_MULTILINE;
         if (lineBreakUnits)
             options |= PCRE2_ALT_CIRCUMFLEX;
-        int error = 0;
-        PCRE2_SIZE offset = 0;
-        pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(m_pattern.c_str()), m_pattern.size(), options,
-                                         &error, &offset, context.get());
+        auto compile = [&](const std::wstring& pattern, int& error, PCRE2_SIZE& offset) {
+            return pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), pattern.size(), options, &error, &offset,
+                                 context.get());
+        };
+        pcre2_code* code = compile(m_pattern, m_compileError, m_compileErrorOffset);
         if (!code) {
-            switch (error) {
+            switch (m_compileError) {
             case PCRE2_ERROR_QUANTIFIER_INVALID: return 5018;
             case PCRE2_ERROR_MISSING_SQUARE_BRACKET: return 5019;
             case PCRE2_ERROR_MISSING_CLOSING_PARENTHESIS: return 5020;
@@ -282,22 +313,37 @@ private:
             default: return vbs::kRegExpSyntax;
             }
         }
-        m_code.reset(code);
         pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &m_groups);
+        if (lineBreakUnits) {
+            // \E ends a \Q quote left open at the pattern's end, and is ignored elsewhere.
+            int error = 0;
+            PCRE2_SIZE offset = 0;
+            pcre2_code* wrapped = compile(L"(?:" + m_pattern + L"\\E)(?!(?<=\\r)\\n)", error, offset);
+            uint32_t groups = 0;
+            if (wrapped && pcre2_pattern_info(wrapped, PCRE2_INFO_CAPTURECOUNT, &groups) == 0 && groups == m_groups)
+                std::swap(code, wrapped);
+            pcre2_code_free(wrapped);
+        }
+        m_code.reset(code);
+        pcre2_pattern_info(code, PCRE2_INFO_MAXLOOKBEHIND, &m_lookbehind);
         return 0;
     }
 
     // Calls found(offset, ovector, pairs) for the first match that starts at from or later, or every
     // such match when all is set, the ovector counting from offset in subject. With lineBreakUnits a
     // CR LF is one unit: a match that starts or ends between its CR and LF is passed over, and the
-    // search goes on from the character after the one it started at. A code unit no UTF-32 text holds (a lone surrogate)
+    // search goes on from the character after the one it started at. With textGoesOn the subject is
+    // the start of a longer text: the search stops at the first match more text could change or that
+    // ends at the subject's end, and resume takes its start (else the subject's end). A code unit no UTF-32 text holds (a lone surrogate)
     // is a barrier no match crosses and no line end: the stretches between such units are searched
     // as texts of their own, each checked once, so that a global search stays linear in the
     // subject (the engine's own check would read the rest of it at every match). 0, or the number
     // of the error that ended the search.
     template<typename Found>
-    int Search(std::wstring_view subject, size_t from, bool all, bool lineBreakUnits, Found found)
+    int Search(std::wstring_view subject, size_t from, bool all, bool lineBreakUnits, bool textGoesOn, size_t& resume,
+               Found found)
     {
+        resume = subject.size();
         if (int error = Compile(lineBreakUnits))
             return error;
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
@@ -319,7 +365,9 @@ private:
             }
             const auto text = reinterpret_cast<PCRE2_SPTR>(subject.data() + begin);
             const PCRE2_SIZE length = to - begin;
-            const uint32_t options = PCRE2_NO_UTF_CHECK | (begin > 0 ? PCRE2_NOTBOL : 0) | (to < subject.size() ? PCRE2_NOTEOL : 0);
+            // The last stretch of a window ends where more text follows: a match that reaches it is partial.
+            const uint32_t atEnd = to < subject.size() ? PCRE2_NOTEOL : textGoesOn ? PCRE2_PARTIAL_HARD : 0;
+            const uint32_t options = PCRE2_NO_UTF_CHECK | (begin > 0 ? PCRE2_NOTBOL : 0) | atEnd;
             // A long subject is searched from many places, each up to the match limit: the script's
             // stop is honoured between them.
             for (PCRE2_SIZE start = std::max(from, begin) - begin; start <= length;) {
@@ -335,8 +383,12 @@ private:
                     workspace.resize(4096);
                     rc = pcre2_dfa_match(m_code.get(), text, length, start, options, matched, context.get(),
                                          workspace.data(), workspace.size());
-                    if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)  // back-references
+                    if (rc < 0 && rc != PCRE2_ERROR_NOMATCH && rc != PCRE2_ERROR_PARTIAL)  // back-references
                         return vbs::kOutOfStackSpace;
+                }
+                if (rc == PCRE2_ERROR_PARTIAL) {
+                    resume = begin + pcre2_get_ovector_pointer(matched)[0];
+                    return 0;
                 }
                 if (rc < 0)
                     break;
@@ -345,10 +397,16 @@ private:
                     start = ovector[0] + 1;
                     continue;
                 }
-                found(begin, ovector, matched == data.get() ? pcre2_get_ovector_count(matched) : 1);
-                if (!all)
+                if (textGoesOn && begin + ovector[1] == subject.size()) {
+                    resume = begin + ovector[0]; // what follows may take it further, or find it again
                     return 0;
+                }
+                found(begin, ovector, matched == data.get() ? pcre2_get_ovector_count(matched) : 1);
                 start = ovector[1] > ovector[0] ? ovector[1] : ovector[1] + 1;  // an empty match moves on by one
+                if (!all) {
+                    resume = begin + start;
+                    return 0;
+                }
             }
             begin = to + 1;
         }
@@ -359,7 +417,8 @@ private:
     // FAILED after raising the error that ended the search.
     HRESULT Matches(Call& c, const std::wstring& subject, bool all, std::vector<MatchData>& found)
     {
-        const int error = Search(subject, 0, all, false, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
+        size_t resume = 0;
+        const int error = Search(subject, 0, all, false, false, resume, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
             MatchData m;
             m.firstIndex = static_cast<LONG>(offset + ovector[0]);
             m.value = subject.substr(offset + ovector[0], ovector[1] - ovector[0]);
@@ -404,6 +463,11 @@ private:
     std::unique_ptr<pcre2_code, CodeDeleter> m_code;
     bool m_codeForLines = false; // m_code was compiled for Positions with lineBreakUnits
     uint32_t m_groups = 0;  // the pattern's capturing groups
+    uint32_t m_lookbehind = 0; // the longest lookbehind of m_code, in characters
+    int m_compileError = 0; // the engine's error of the last compile that failed, and where
+    PCRE2_SIZE m_compileErrorOffset = 0;
+    // Every search may look one character back (\b, ^), two across a CR LF.
+    static constexpr size_t MinimumContext = 2;
 };
 
 } // namespace

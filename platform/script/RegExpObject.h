@@ -32,14 +32,27 @@ struct IRegExpPositions : IUnknown {
     // Appends the first match in text that starts at from or later (every such match when all) as
     // (first index, length). The text is seen whole: what lies before from is context for ^, \b and
     // lookbehind. With lineBreakUnits a CR LF is one unit, as a text editor sees it: no match starts
-    // or ends between its CR and LF ($ matches before the CR only), and ^ also matches after a
+    // or ends between its CR and LF ($ matches before the CR only; a way of matching that would end
+    // there gives way to the pattern's next way at the same start), and ^ also matches after a
     // line break that ends the text (its empty last line). With groups, also appends each
     // match's groups to it, GroupCount() a match, as (first index, length), (-1, 0) for a group the
-    // match left unset. 0, or the number of the error the pattern raises, as Execute would.
-    virtual int Positions(std::wstring_view text, size_t from, bool all, bool lineBreakUnits,
-                          std::vector<std::pair<int, int>>& found, std::vector<std::pair<int, int>>* groups = nullptr) = 0;
+    // match left unset.
+    // With textGoesOn, text is the start of a longer text, searched a window at a time: a match that
+    // more text could change (one that reaches the end of text, looks past it or ends there) is not
+    // decided, and the search stops before it. resume takes where the search must go on, with text
+    // that reaches further: the start of that match, else text.size(). 0, or the number of the error
+    // the pattern raises, as Execute would.
+    virtual int Positions(std::wstring_view text, size_t from, bool all, bool lineBreakUnits, bool textGoesOn,
+                          size_t& resume, std::vector<std::pair<int, int>>& found,
+                          std::vector<std::pair<int, int>>* groups = nullptr) = 0;
+    // How many characters before its start a search may look at (lookbehind, \b, ^ after a CR LF):
+    // a window of a longer text holds at least that many before the place it is searched from.
+    virtual size_t ContextBefore() = 0;
     // The pattern's capturing groups; 0 for an invalid pattern.
     virtual int GroupCount() = 0;
+    // 0 for a valid pattern; else the number of the error Execute would raise, the engine's reason
+    // and the offset in the pattern where it found the fault.
+    virtual int PatternError(std::wstring& reason, size_t& offset) = 0;
 };
 extern const IID IID_IRegExpPositions;
 
