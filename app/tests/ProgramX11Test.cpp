@@ -1474,6 +1474,59 @@ TEST_F(ProgramX11Signals, ABoxOnTheScreenDoesNotHoldTheEnd)
     EXPECT_NE(TempSettingsFolder::ReadAll(m_programSettings + "/Formulon/registry.txt").find("\"WP\""), std::string::npos);
 }
 
+// The main window destroyed by another program (xdotool's windowclose), under a window manager,
+// ends the program as a lost server does: status 1, what it keeps saved, and the changed script
+// kept as a recovery copy that the next start names.
+TEST_F(ProgramX11Signals, AMainWindowDestroyedByAnotherProgramEndsAsALostServerDoes)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "openbox");
+    const std::vector<std::string> script { "Rem kept" };
+    ScriptPagePlaces places;
+    ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
+    HeadlessReference();
+    ASSERT_TRUE(StartOnServer({}, true)) << "no main window was mapped under openbox";
+    ASSERT_EQ(MoveTo(m_input), 0);
+    ASSERT_EQ(Xdotool("key ctrl+x"), 0);
+    ASSERT_EQ(Xdotool("type --delay 20 '6*5'"), 0);
+    ASSERT_EQ(Xdotool("key Return"), 0);
+    ASSERT_NO_FATAL_FAILURE(TypeScript(places, script));
+    ASSERT_EQ(Xdotool("windowclose " + std::to_string(*m_window)), 0);
+    ASSERT_TRUE(m_program->WaitForExit(kWaitLimit)) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(m_program->ExitStatus())) << "ended by signal " << WTERMSIG(m_program->ExitStatus());
+    EXPECT_EQ(WEXITSTATUS(m_program->ExitStatus()), 1);
+    const std::string lastContent = TempSettingsFolder::ReadAll(m_programSettings + "/Formulon/Fln.ini");
+    EXPECT_NE(lastContent.find("f(x)=6*5"), std::string::npos) << lastContent;
+    ASSERT_NO_FATAL_FAILURE(CheckTheRecoveryCopy(script));
+}
+
+// A script's box destroyed by another program stands again, with the keyboard: the answer typed
+// into it reaches the script.
+TEST_F(ProgramX11, AScriptsBoxDestroyedByAnotherProgramStandsAgain)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "openbox");
+    ScriptPagePlaces places;
+    ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
+    ASSERT_TRUE(StartOnServer({}, true)) << "no main window was mapped under openbox";
+    ASSERT_NO_FATAL_FAILURE(TypeScript(places, { "Dim x", "x = InputBox(\"p\", \"IBgone\")", "MsgBox \"end\", 0, \"answer \" & x" }));
+    ASSERT_TRUE(ClickAt(places.run));
+    std::optional<Window> box;
+    ASSERT_TRUE(WaitFor([&] { return (box = ProgramWindow(m_x, 0, "IBgone")).has_value(); })) << "no InputBox: " << Picture();
+    ASSERT_EQ(Xdotool("windowclose " + std::to_string(*box)), 0);
+    std::optional<Window> again;
+    ASSERT_TRUE(WaitFor([&] { return (again = ProgramWindow(m_x, 0, "IBgone", *box)).has_value(); })) << "the box did not stand again: " << Picture();
+    ASSERT_TRUE(WaitFor([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_x, &focus, &revert);
+        return focus == *again;
+    })) << "the box has not the keyboard";
+    ASSERT_EQ(Xdotool("type --delay 30 back"), 0);
+    ASSERT_EQ(Xdotool("key Return"), 0);
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindow(m_x, 0, "answer back").has_value(); })) << "the answer did not reach the script: " << Picture();
+    ASSERT_EQ(Xdotool("key Return"), 0);
+    EXPECT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "answer back").has_value(); })) << "the last box stayed: " << Picture();
+}
+
 // A window held where nothing checks for the end, here by an X server that stopped answering while
 // a script's box was up: the last resort ends the program (given half a second here, as it is what
 // the test is about) with the changed script kept, and the next start names the copy.
