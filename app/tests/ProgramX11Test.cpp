@@ -645,20 +645,9 @@ TEST_F(ProgramX11, AMessageBoxKeepsTheKeysAfterAClickOnTheWindowItDisables)
     Window owner = 0;
     EXPECT_TRUE(XGetTransientForHint(m_x, *box, &owner) && owner == *m_window) << "the box is not transient for the main window";
 
-    // The window manager hands the focus on after the click: once it announced that, the keys go.
-    const Window root = DefaultRootWindow(m_x);
-    const Atom activeWindow = XInternAtom(m_x, "_NET_ACTIVE_WINDOW", False);
-    XSelectInput(m_x, root, PropertyChangeMask);
-    XSync(m_x, False);
+    // Once the window manager has taken the click, the keys go.
     ASSERT_TRUE(ClickAt(fieldG));
-    EXPECT_TRUE(WaitFor([&] {
-        XEvent event;
-        while (XCheckTypedWindowEvent(m_x, root, PropertyNotify, &event)) {
-            if (event.xproperty.atom == activeWindow)
-                return true;
-        }
-        return false;
-    })) << "the window manager never moved the focus";
+    ASSERT_TRUE(SyncWithTheWindowManager());
     ASSERT_EQ(Xdotool("key Return"), 0);
     EXPECT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "Enter did not reach the box: " << Picture();
 }
