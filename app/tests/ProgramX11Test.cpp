@@ -1464,12 +1464,21 @@ TEST_F(ProgramX11Signals, ABoxOnTheScreenDoesNotHoldTheEnd)
 }
 
 // The main window destroyed by another program (xdotool's windowclose), under a window manager,
-// ends the program as a lost server does: status 1, what it keeps saved, and the changed script
-// kept as a recovery copy that the next start names.
-TEST_F(ProgramX11Signals, AMainWindowDestroyedByAnotherProgramEndsAsALostServerDoes)
+// ends the program as a lost server does, whether it waits, runs a script or shows a script's box:
+// status 1, what it keeps saved, and the changed script kept as a recovery copy that the next start
+// names.
+struct MainWindowDestroyedWhile {
+    const char* name;
+    std::vector<std::string> script;
+    enum { Waiting, Running, ShowingABox } state;
+};
+
+class ProgramX11DestroyedMainWindow : public ProgramX11Signals, public testing::WithParamInterface<MainWindowDestroyedWhile> {};
+
+TEST_P(ProgramX11DestroyedMainWindow, EndsAsALostServerDoes)
 {
     FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "openbox");
-    const std::vector<std::string> script { "Rem kept" };
+    const MainWindowDestroyedWhile& row = GetParam();
     ScriptPagePlaces places;
     ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
     HeadlessReference();
@@ -1478,15 +1487,30 @@ TEST_F(ProgramX11Signals, AMainWindowDestroyedByAnotherProgramEndsAsALostServerD
     ASSERT_EQ(Xdotool("key ctrl+x"), 0);
     ASSERT_EQ(Xdotool("type --delay 20 '6*5'"), 0);
     ASSERT_EQ(Xdotool("key Return"), 0);
-    ASSERT_NO_FATAL_FAILURE(TypeScript(places, script));
+    ASSERT_NO_FATAL_FAILURE(TypeScript(places, row.script));
+    if (row.state == MainWindowDestroyedWhile::Running) {
+        const long before = SampleProcess(m_program->pid()).ticks;
+        ASSERT_TRUE(ClickAt(places.run));
+        ASSERT_TRUE(WaitFor([&] { return SampleProcess(m_program->pid()).ticks - before > sysconf(_SC_CLK_TCK); }))
+            << "the script does not run";
+    } else if (row.state == MainWindowDestroyedWhile::ShowingABox) {
+        ASSERT_TRUE(ClickAt(places.run));
+        ASSERT_TRUE(WaitFor([&] { return ProgramWindow(m_x, 0, "VBScript").has_value(); })) << "no message box was mapped";
+    }
     ASSERT_EQ(Xdotool("windowclose " + std::to_string(*m_window)), 0);
     ASSERT_TRUE(m_program->WaitForExit(kWaitLimit)) << "the program did not end";
     ASSERT_TRUE(WIFEXITED(m_program->ExitStatus())) << "ended by signal " << WTERMSIG(m_program->ExitStatus());
     EXPECT_EQ(WEXITSTATUS(m_program->ExitStatus()), 1);
     const std::string lastContent = TempSettingsFolder::ReadAll(m_programSettings + "/Formulon/Fln.ini");
     EXPECT_NE(lastContent.find("f(x)=6*5"), std::string::npos) << lastContent;
-    ASSERT_NO_FATAL_FAILURE(CheckTheRecoveryCopy(script));
+    ASSERT_NO_FATAL_FAILURE(CheckTheRecoveryCopy(row.script));
 }
+
+INSTANTIATE_TEST_SUITE_P(States, ProgramX11DestroyedMainWindow,
+    testing::Values(MainWindowDestroyedWhile { "Waiting", { "Rem kept" }, MainWindowDestroyedWhile::Waiting },
+        MainWindowDestroyedWhile { "RunningAScript", { "Do", "Loop" }, MainWindowDestroyedWhile::Running },
+        MainWindowDestroyedWhile { "ShowingAScriptsBox", { "MsgBox \"held\"" }, MainWindowDestroyedWhile::ShowingABox }),
+    [](const testing::TestParamInfo<MainWindowDestroyedWhile>& info) { return std::string(info.param.name); });
 
 // A script's box destroyed by another program stands again, with the keyboard: the answer typed
 // into it reaches the script.
