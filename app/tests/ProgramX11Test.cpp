@@ -439,6 +439,39 @@ TEST_F(ProgramX11, AFloatedPageBarStaysAndTheProgramRests)
     }
 }
 
+// The script page's bar floated, then its frame destroyed by another program: the frame stands again
+// where it was, and the program, which took no harm, ends at a close as usual.
+TEST_F(ProgramX11, AFloatedBarDestroyedByAnotherProgramStandsAgain)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "openbox");
+    ScriptPagePlaces places;
+    POINT grip {};
+    ASSERT_TRUE(Start());
+    ASSERT_NO_FATAL_FAILURE(FindScriptPagePlacesWhileStarted(places));
+    RECT frame, bar;
+    GetWindowRect(Frame().m_hWnd, &frame);
+    Frame().ShowControlBar(&Frame().m_wndScriptBar, TRUE, FALSE);
+    GetWindowRect(Frame().m_wndScriptBar.m_hWnd, &bar);
+    grip = { bar.left - frame.left + 3, (bar.top + bar.bottom) / 2 - frame.top };
+    Stop();
+
+    ASSERT_TRUE(StartOnServer({}, true)) << "no main window was mapped";
+    ASSERT_TRUE(ClickAt(places.scriptTab));
+    ASSERT_EQ(MoveTo(grip), 0);
+    ASSERT_EQ(Xdotool("click --repeat 2 --delay 80 1"), 0);
+    std::optional<Window> floating;
+    ASSERT_TRUE(WaitFor([&] { return (floating = ProgramWindow(m_x, 0, "VBScriptEditor")).has_value(); })) << "the bar does not float: " << Picture();
+    const RECT place = ScreenRect(m_x, *floating);
+    ASSERT_EQ(Xdotool("windowclose " + std::to_string(*floating)), 0);
+    std::optional<Window> again;
+    ASSERT_TRUE(WaitFor([&] { return (again = ProgramWindow(m_x, 0, "VBScriptEditor", *floating)).has_value(); }))
+        << "the bar's frame did not stand again: " << Picture();
+    const RECT placeAgain = ScreenRect(m_x, *again);
+    EXPECT_TRUE(EqualRect(&place, &placeAgain)) << "the frame stands elsewhere";
+    EXPECT_TRUE(CloseAndWait()) << Picture();
+    EXPECT_TRUE(WIFEXITED(m_program->ExitStatus()) && WEXITSTATUS(m_program->ExitStatus()) == 0);
+}
+
 // The owner-drawn "Select" button still shows its caption and arrow while its menu is open; and
 // after Tab has moved the default frame onto a key, a click into the formula gives it back to "=".
 TEST_F(ProgramX11, MenuButtonsStayDrawnAndTheDefaultFrameFollowsTheFocus)
