@@ -1057,7 +1057,6 @@ std::string X11UnavailableReason()
     return "the X server on display " + name + " refused this program (not authorised: check XAUTHORITY)";
 }
 
-
 std::unique_ptr<Display> CreateX11Display()
 {
     XDisplay* connection = XOpenDisplay(nullptr);
