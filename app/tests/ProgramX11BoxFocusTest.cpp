@@ -1,11 +1,13 @@
 // The real program on an X server of the test's own, with real X input: a box that a running script
 // shows keeps the keyboard after a click on the main window (under a window manager, which moves the
-// focus on the click), and Alt held with another key in the editor's Find dialog arms no menu bar.
+// focus on the click) and whatever else activates the main window, and Alt held with another key in the editor's Find dialog arms no menu bar.
 
 #include "app/tests/ProgramX11Fixture.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,33 +48,49 @@ protected:
         return box;
     }
 
-    // A click on the main window's editor beside the box: once the window manager has moved
-    // the focus on the click, the box has the keyboard again.
+    // A click on the main window's editor beside the box: once the window manager has taken the
+    // click, the box has the keyboard.
     ::testing::AssertionResult ClickTheMainWindowAndKeepTheKeys(Window box)
     {
-        const Window root = DefaultRootWindow(m_x);
-        const Atom activeWindow = XInternAtom(m_x, "_NET_ACTIVE_WINDOW", False);
-        XSelectInput(m_x, root, PropertyChangeMask);
-        XSync(m_x, False);
-        XEvent event;
-        while (XCheckTypedWindowEvent(m_x, root, PropertyNotify, &event)) {
-        }
         if (!ClickAt(m_places.firstLine))
             return ::testing::AssertionFailure() << "xdotool failed";
-        if (!WaitFor([&] {
-                while (XCheckTypedWindowEvent(m_x, root, PropertyNotify, &event))
-                    if (event.xproperty.atom == activeWindow)
-                        return true;
-                return false;
-            }))
-            return ::testing::AssertionFailure() << "the window manager never moved the focus";
+        if (const ::testing::AssertionResult synced = SyncWithTheWindowManager(); !synced)
+            return synced;
         if (!WaitFor([&] { return FocusedWindow() == box; }))
             return ::testing::AssertionFailure() << "the focus stayed on window " << FocusedWindow() << ", not the box " << box
                                                  << " (main window " << *m_window << "): " << Picture();
         return ::testing::AssertionSuccess();
     }
 
+    // The main window's title bar, in the window.
+    POINT TitleBar()
+    {
+        XWindowAttributes attributes {};
+        XGetWindowAttributes(m_x, *m_window, &attributes);
+        return { attributes.width / 2, GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2 };
+    }
+
+    // A pager's or task bar's request that the window manager activate the main window.
+    void ActivateAsAPager()
+    {
+        XEvent request {};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = *m_window;
+        request.xclient.message_type = XInternAtom(m_x, "_NET_ACTIVE_WINDOW", False);
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = 2; // from a pager
+        request.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_x, DefaultRootWindow(m_x), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XSync(m_x, False);
+    }
+
     ScriptPagePlaces m_places;
+};
+
+// One way of activating the main window from outside its client area, while a box is up.
+struct Activation {
+    const char* name;
+    std::function<void()> activate;
 };
 
 // A script's MsgBox, InputBox and MsgBox again, each after a click on the main window: Enter
@@ -104,6 +122,66 @@ TEST_F(ProgramX11BoxFocus, AScriptsBoxesKeepTheKeysAfterAClickOnTheMainWindow)
     ASSERT_TRUE(ClickTheMainWindowAndKeepTheKeys(*answer));
     ASSERT_EQ(Xdotool("key Escape"), 0);
     EXPECT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "answer abc").has_value(); })) << "Esc did not end the box: " << Picture();
+}
+
+// A script's boxes, each with the main window activated another way meanwhile: a click or a double
+// click (which maximises it) on its title bar, a pager's request to the window manager, Alt+Tab,
+// another program's focus. Each time the box keeps the keyboard, on the server too: Enter answers
+// the message box, each InputBox takes its answer and Enter (the last box's title shows them all),
+// and Esc ends the last box after a click on the title bar.
+TEST_F(ProgramX11BoxFocus, AScriptsBoxesKeepTheKeysWhateverActivatesTheMainWindow)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "openbox");
+    auto clickTheTitleBar = [this] { ASSERT_TRUE(ClickAt(TitleBar())); };
+    const std::vector<Activation> activations {
+        { "a double click on the title bar", [this] {
+             ASSERT_EQ(MoveTo(TitleBar()), 0);
+             ASSERT_EQ(Xdotool("click --repeat 2 --delay 80 1"), 0);
+         } },
+        { "a pager's _NET_ACTIVE_WINDOW", [this] { ActivateAsAPager(); } },
+        { "Alt+Tab", [this] { ASSERT_EQ(Xdotool("key alt+Tab"), 0); } },
+        { "another program's focus", [this] {
+             XSetInputFocus(m_x, *m_window, RevertToParent, CurrentTime);
+             XSync(m_x, False);
+         } },
+    };
+    ASSERT_NO_FATAL_FAILURE(StartOnTheScriptPage());
+    std::vector<std::string> script { "Dim s", "MsgBox \"hi\", 0, \"IB0\"" };
+    for (size_t box = 1; box <= activations.size(); ++box)
+        script.push_back("s = s & InputBox(\"p\", \"IB" + std::to_string(box) + "\")");
+    script.push_back("MsgBox \"end\", 0, \"answer \" & s");
+    for (const std::string& line : script) {
+        ASSERT_EQ(Xdotool("key Return"), 0);
+        ASSERT_EQ(Xdotool("type --delay 20 '" + line + "'"), 0);
+    }
+    ASSERT_TRUE(ClickAt(m_places.run));
+
+    // The box titled so, after the main window was activated: it has the display's keyboard.
+    auto activateAndFind = [&](const std::string& title, const std::function<void()>& activate) -> std::optional<Window> {
+        const std::optional<Window> box = WaitForBox(title);
+        EXPECT_TRUE(box) << "no box " << title << ": " << Picture();
+        if (!box)
+            return box;
+        activate();
+        EXPECT_TRUE(SyncWithTheWindowManager());
+        EXPECT_TRUE(WaitFor([&] { return FocusedWindow() == *box; }))
+            << "the focus stayed on window " << FocusedWindow() << ", not the box " << *box << " (main window " << *m_window << ")";
+        return box;
+    };
+    ASSERT_TRUE(activateAndFind("IB0", clickTheTitleBar));
+    ASSERT_EQ(Xdotool("key Return"), 0);
+    std::string answers;
+    for (size_t box = 1; box <= activations.size(); ++box) {
+        SCOPED_TRACE(activations[box - 1].name);
+        ASSERT_TRUE(activateAndFind("IB" + std::to_string(box), activations[box - 1].activate));
+        const std::string answer = "a" + std::string(box, 'x');
+        answers += answer;
+        ASSERT_EQ(Xdotool("type --delay 30 " + answer), 0);
+        ASSERT_EQ(Xdotool("key Return"), 0);
+    }
+    ASSERT_TRUE(activateAndFind("answer " + answers, clickTheTitleBar)) << "the typed answers did not reach the boxes";
+    ASSERT_EQ(Xdotool("key Escape"), 0);
+    EXPECT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "answer " + answers).has_value(); })) << "Esc did not end the box: " << Picture();
 }
 
 // In the Find dialog, Alt+M marks the lines and closes the dialog: releasing Alt arms no menu bar,

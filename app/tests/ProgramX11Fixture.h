@@ -313,6 +313,33 @@ protected:
         XSendEvent(m_x, *m_window, False, NoEventMask, &close);
         XFlush(m_x);
     }
+    // Returns once the window manager has taken every request and event sent before: it answers
+    // a request for a window's frame extents in its turn.
+    ::testing::AssertionResult SyncWithTheWindowManager()
+    {
+        const Window root = DefaultRootWindow(m_x);
+        const Window probe = XCreateSimpleWindow(m_x, root, 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(m_x, probe, PropertyChangeMask);
+        const Atom extents = XInternAtom(m_x, "_NET_FRAME_EXTENTS", False);
+        XEvent request {};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = probe;
+        request.xclient.message_type = XInternAtom(m_x, "_NET_REQUEST_FRAME_EXTENTS", False);
+        request.xclient.format = 32;
+        XSendEvent(m_x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        XSync(m_x, False);
+        XEvent event;
+        const bool answered = WaitFor([&] {
+            while (XCheckTypedWindowEvent(m_x, probe, PropertyNotify, &event))
+                if (event.xproperty.atom == extents)
+                    return true;
+            return false;
+        });
+        XDestroyWindow(m_x, probe);
+        XSync(m_x, False);
+        return answered ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the window manager never answered";
+    }
+
     int MoveTo(POINT point)
     {
         return Xdotool("mousemove --window " + std::to_string(*m_window) + " " + std::to_string(point.x) + " " + std::to_string(point.y));

@@ -439,6 +439,39 @@ TEST_F(ProgramX11, AFloatedPageBarStaysAndTheProgramRests)
     }
 }
 
+// The script page's bar floated, then its frame destroyed by another program: the frame stands again
+// where it was, and the program, which took no harm, ends at a close as usual.
+TEST_F(ProgramX11, AFloatedBarDestroyedByAnotherProgramStandsAgain)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "openbox");
+    ScriptPagePlaces places;
+    POINT grip {};
+    ASSERT_TRUE(Start());
+    ASSERT_NO_FATAL_FAILURE(FindScriptPagePlacesWhileStarted(places));
+    RECT frame, bar;
+    GetWindowRect(Frame().m_hWnd, &frame);
+    Frame().ShowControlBar(&Frame().m_wndScriptBar, TRUE, FALSE);
+    GetWindowRect(Frame().m_wndScriptBar.m_hWnd, &bar);
+    grip = { bar.left - frame.left + 3, (bar.top + bar.bottom) / 2 - frame.top };
+    Stop();
+
+    ASSERT_TRUE(StartOnServer({}, true)) << "no main window was mapped";
+    ASSERT_TRUE(ClickAt(places.scriptTab));
+    ASSERT_EQ(MoveTo(grip), 0);
+    ASSERT_EQ(Xdotool("click --repeat 2 --delay 80 1"), 0);
+    std::optional<Window> floating;
+    ASSERT_TRUE(WaitFor([&] { return (floating = ProgramWindow(m_x, 0, "VBScriptEditor")).has_value(); })) << "the bar does not float: " << Picture();
+    const RECT place = ScreenRect(m_x, *floating);
+    ASSERT_EQ(Xdotool("windowclose " + std::to_string(*floating)), 0);
+    std::optional<Window> again;
+    ASSERT_TRUE(WaitFor([&] { return (again = ProgramWindow(m_x, 0, "VBScriptEditor", *floating)).has_value(); }))
+        << "the bar's frame did not stand again: " << Picture();
+    const RECT placeAgain = ScreenRect(m_x, *again);
+    EXPECT_TRUE(EqualRect(&place, &placeAgain)) << "the frame stands elsewhere";
+    EXPECT_TRUE(CloseAndWait()) << Picture();
+    EXPECT_TRUE(WIFEXITED(m_program->ExitStatus()) && WEXITSTATUS(m_program->ExitStatus()) == 0);
+}
+
 // The owner-drawn "Select" button still shows its caption and arrow while its menu is open; and
 // after Tab has moved the default frame onto a key, a click into the formula gives it back to "=".
 TEST_F(ProgramX11, MenuButtonsStayDrawnAndTheDefaultFrameFollowsTheFocus)
@@ -645,20 +678,9 @@ TEST_F(ProgramX11, AMessageBoxKeepsTheKeysAfterAClickOnTheWindowItDisables)
     Window owner = 0;
     EXPECT_TRUE(XGetTransientForHint(m_x, *box, &owner) && owner == *m_window) << "the box is not transient for the main window";
 
-    // The window manager hands the focus on after the click: once it announced that, the keys go.
-    const Window root = DefaultRootWindow(m_x);
-    const Atom activeWindow = XInternAtom(m_x, "_NET_ACTIVE_WINDOW", False);
-    XSelectInput(m_x, root, PropertyChangeMask);
-    XSync(m_x, False);
+    // Once the window manager has taken the click, the keys go.
     ASSERT_TRUE(ClickAt(fieldG));
-    EXPECT_TRUE(WaitFor([&] {
-        XEvent event;
-        while (XCheckTypedWindowEvent(m_x, root, PropertyNotify, &event)) {
-            if (event.xproperty.atom == activeWindow)
-                return true;
-        }
-        return false;
-    })) << "the window manager never moved the focus";
+    ASSERT_TRUE(SyncWithTheWindowManager());
     ASSERT_EQ(Xdotool("key Return"), 0);
     EXPECT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "Enter did not reach the box: " << Picture();
 }
@@ -1472,6 +1494,83 @@ TEST_F(ProgramX11Signals, ABoxOnTheScreenDoesNotHoldTheEnd)
     ASSERT_TRUE(m_program->WaitForExit(kWaitLimit)) << "the program did not end: " << Screenshot(m_x, *m_window, 600, 500);
     EXPECT_TRUE(WIFEXITED(m_program->ExitStatus()));
     EXPECT_NE(TempSettingsFolder::ReadAll(m_programSettings + "/Formulon/registry.txt").find("\"WP\""), std::string::npos);
+}
+
+// The main window destroyed by another program (xdotool's windowclose), under a window manager,
+// ends the program as a lost server does, whether it waits, runs a script or shows a script's box:
+// status 1, what it keeps saved, and the changed script kept as a recovery copy that the next start
+// names.
+struct MainWindowDestroyedWhile {
+    const char* name;
+    std::vector<std::string> script;
+    enum { Waiting, Running, ShowingABox } state;
+};
+
+class ProgramX11DestroyedMainWindow : public ProgramX11Signals, public testing::WithParamInterface<MainWindowDestroyedWhile> {};
+
+TEST_P(ProgramX11DestroyedMainWindow, EndsAsALostServerDoes)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "openbox");
+    const MainWindowDestroyedWhile& row = GetParam();
+    ScriptPagePlaces places;
+    ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
+    HeadlessReference();
+    ASSERT_TRUE(StartOnServer({}, true)) << "no main window was mapped under openbox";
+    ASSERT_EQ(MoveTo(m_input), 0);
+    ASSERT_EQ(Xdotool("key ctrl+x"), 0);
+    ASSERT_EQ(Xdotool("type --delay 20 '6*5'"), 0);
+    ASSERT_EQ(Xdotool("key Return"), 0);
+    ASSERT_NO_FATAL_FAILURE(TypeScript(places, row.script));
+    if (row.state == MainWindowDestroyedWhile::Running) {
+        const long before = SampleProcess(m_program->pid()).ticks;
+        ASSERT_TRUE(ClickAt(places.run));
+        ASSERT_TRUE(WaitFor([&] { return SampleProcess(m_program->pid()).ticks - before > sysconf(_SC_CLK_TCK); }))
+            << "the script does not run";
+    } else if (row.state == MainWindowDestroyedWhile::ShowingABox) {
+        ASSERT_TRUE(ClickAt(places.run));
+        ASSERT_TRUE(WaitFor([&] { return ProgramWindow(m_x, 0, "VBScript").has_value(); })) << "no message box was mapped";
+    }
+    ASSERT_EQ(Xdotool("windowclose " + std::to_string(*m_window)), 0);
+    ASSERT_TRUE(m_program->WaitForExit(kWaitLimit)) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(m_program->ExitStatus())) << "ended by signal " << WTERMSIG(m_program->ExitStatus());
+    EXPECT_EQ(WEXITSTATUS(m_program->ExitStatus()), 1);
+    const std::string lastContent = TempSettingsFolder::ReadAll(m_programSettings + "/Formulon/Fln.ini");
+    EXPECT_NE(lastContent.find("f(x)=6*5"), std::string::npos) << lastContent;
+    ASSERT_NO_FATAL_FAILURE(CheckTheRecoveryCopy(row.script));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ProgramX11DestroyedMainWindow,
+    testing::Values(MainWindowDestroyedWhile { "Waiting", { "Rem kept" }, MainWindowDestroyedWhile::Waiting },
+        MainWindowDestroyedWhile { "RunningAScript", { "Do", "Loop" }, MainWindowDestroyedWhile::Running },
+        MainWindowDestroyedWhile { "ShowingAScriptsBox", { "MsgBox \"held\"" }, MainWindowDestroyedWhile::ShowingABox }),
+    [](const testing::TestParamInfo<MainWindowDestroyedWhile>& info) { return std::string(info.param.name); });
+
+// A script's box destroyed by another program stands again, with the keyboard: the answer typed
+// into it reaches the script.
+TEST_F(ProgramX11, AScriptsBoxDestroyedByAnotherProgramStandsAgain)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "openbox");
+    ScriptPagePlaces places;
+    ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
+    ASSERT_TRUE(StartOnServer({}, true)) << "no main window was mapped under openbox";
+    ASSERT_NO_FATAL_FAILURE(TypeScript(places, { "Dim x", "x = InputBox(\"p\", \"IBgone\")", "MsgBox \"end\", 0, \"answer \" & x" }));
+    ASSERT_TRUE(ClickAt(places.run));
+    std::optional<Window> box;
+    ASSERT_TRUE(WaitFor([&] { return (box = ProgramWindow(m_x, 0, "IBgone")).has_value(); })) << "no InputBox: " << Picture();
+    ASSERT_EQ(Xdotool("windowclose " + std::to_string(*box)), 0);
+    std::optional<Window> again;
+    ASSERT_TRUE(WaitFor([&] { return (again = ProgramWindow(m_x, 0, "IBgone", *box)).has_value(); })) << "the box did not stand again: " << Picture();
+    ASSERT_TRUE(WaitFor([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_x, &focus, &revert);
+        return focus == *again;
+    })) << "the box has not the keyboard";
+    ASSERT_EQ(Xdotool("type --delay 30 back"), 0);
+    ASSERT_EQ(Xdotool("key Return"), 0);
+    ASSERT_TRUE(WaitFor([&] { return ProgramWindow(m_x, 0, "answer back").has_value(); })) << "the answer did not reach the script: " << Picture();
+    ASSERT_EQ(Xdotool("key Return"), 0);
+    EXPECT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "answer back").has_value(); })) << "the last box stayed: " << Picture();
 }
 
 // A window held where nothing checks for the end, here by an X server that stopped answering while

@@ -4,6 +4,7 @@
 #include "platform/gdi/Surface.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -33,6 +34,20 @@ std::unique_ptr<Display> CreateChosenDisplay()
     }
     return std::make_unique<HeadlessDisplay>();
 }
+}
+
+namespace {
+void (*g_displayLostHandler)() = nullptr;
+}
+
+void SetDisplayLostHandler(void (*handler)()) { g_displayLostHandler = handler; }
+
+void EndAsDisplayLost(const char* reason)
+{
+    if (auto handler = std::exchange(g_displayLostHandler, nullptr))
+        handler();
+    std::fprintf(stderr, "formulon: %s\n", reason);
+    std::_Exit(1);
 }
 
 namespace {

@@ -39,6 +39,9 @@ enum class DisplayEventKind {
     FocusLost,
     CloseRequest,  // the window manager asks the window to close
     StateChanged,  // state: the window manager minimised the window or brought it back
+    // Another program destroyed the window (the program's own destroys bring no event). The
+    // display knows the window no more: calls for it do nothing.
+    Destroyed,
     // An input method began composing text for the window (dead keys, a CJK conversion). The text
     // it commits comes as KeyDown events with key 0, before CompositionEnded.
     CompositionStarted,
@@ -182,6 +185,9 @@ public:
     // Minimising takes the window off the screen until the user brings it back, which comes as a
     // StateChanged event; the other states only tell the desktop what the program has done.
     virtual void SetNativeState(NativeWindowId window, NativeWindowState state) = 0;
+    // Whether a dialog's modal loop runs over its owner (the window it was made for): a window
+    // manager then keeps the keyboard on the dialog whatever activates the owner.
+    virtual void SetNativeModal(NativeWindowId, bool) { }
     virtual void RaiseNativeWindow(NativeWindowId window) = 0;
     virtual void FocusNativeWindow(NativeWindowId window) = 0;
     // A backing surface for a top-level window: RGB24, width x height pixels, which Present can
@@ -268,3 +274,6 @@ std::string X11UnavailableReason();
 // was closed): the program's last chance to save what it must before the process ends with
 // status 1. It must not draw or touch windows' screen state: there is no screen any more.
 void SetDisplayLostHandler(void (*handler)());
+// Ends the process as a lost connection does: the handler saves, the reason is told on stderr,
+// status 1 (the static destructors would talk to a server that may be gone).
+[[noreturn]] void EndAsDisplayLost(const char* reason);

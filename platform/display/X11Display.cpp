@@ -99,16 +99,10 @@ unsigned AltModifierMask(XDisplay* x)
 
 int IgnoreXErrors(XDisplay*, XErrorEvent*) { return 0; }
 
-void (*g_displayLostHandler)() = nullptr;
-
 // Xlib ends the process when this returns; the program first saves what it can.
 int OnConnectionLost(XDisplay*)
 {
-    if (auto handler = std::exchange(g_displayLostHandler, nullptr))
-        handler();
-    std::fputs("formulon: the connection to the X server was lost\n", stderr);
-    // Not exit(): the static destructors would talk to the server that is gone.
-    std::_Exit(1);
+    EndAsDisplayLost("the connection to the X server was lost");
 }
 
 class X11Display final : public Display, private X11DragAndDrop::Host {
@@ -128,7 +122,7 @@ public:
         InternAtoms(m_x, { { &m_wmDelete, "WM_DELETE_WINDOW" }, { &m_wmProtocols, "WM_PROTOCOLS" },
             { &m_motifHints, "_MOTIF_WM_HINTS" }, { &m_clipboard, "CLIPBOARD" }, { &m_utf8, "UTF8_STRING" },
             { &m_targets, "TARGETS" }, { &m_netName, "_NET_WM_NAME" },
-            { &m_stateAbove, "_NET_WM_STATE_ABOVE" }, { &m_netState, "_NET_WM_STATE" }, { &m_netPid, "_NET_WM_PID" },
+            { &m_stateAbove, "_NET_WM_STATE_ABOVE" }, { &m_stateModal, "_NET_WM_STATE_MODAL" }, { &m_netState, "_NET_WM_STATE" }, { &m_netPid, "_NET_WM_PID" },
             { &m_netIcon, "_NET_WM_ICON" }, { &m_netType, "_NET_WM_WINDOW_TYPE" },
             { &m_typeDialog, "_NET_WM_WINDOW_TYPE_DIALOG" }, { &m_workArea, "_NET_WORKAREA" }, { &m_wmState, "WM_STATE" },
             { &m_maximizedVert, "_NET_WM_STATE_MAXIMIZED_VERT" }, { &m_userTime, "_NET_WM_USER_TIME" }, { &m_maximizedHorz, "_NET_WM_STATE_MAXIMIZED_HORZ" } });
@@ -289,19 +283,23 @@ public:
                 XUnmapWindow(m_x, id);
         } else if (managed && it->second.shown) {
             // A managed window's state changes through the window manager.
-            XEvent message {};
-            message.xclient.type = ClientMessage;
-            message.xclient.window = id;
-            message.xclient.message_type = m_netState;
-            message.xclient.format = 32;
-            message.xclient.data.l[0] = state == NativeWindowState::Maximized ? 1 : 0; // add, remove
-            message.xclient.data.l[1] = static_cast<long>(m_maximizedVert);
-            message.xclient.data.l[2] = static_cast<long>(m_maximizedHorz);
-            message.xclient.data.l[3] = 1; // from an application
-            XSendEvent(m_x, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+            AskManagerForState(id, state == NativeWindowState::Maximized, m_maximizedVert, m_maximizedHorz);
         } else {
             WriteNetState(id);
         }
+        XFlush(m_x);
+    }
+
+    void SetNativeModal(NativeWindowId id, bool modal) override
+    {
+        auto it = m_windows.find(id);
+        if (it == m_windows.end() || std::exchange(it->second.modal, modal) == modal)
+            return;
+        // The window manager reads the property when it takes a window mapped a moment ago, and
+        // hears the request once it has taken it: between the two, only one of them reaches it.
+        WriteNetState(id);
+        if (it->second.shown && WindowManagerRuns())
+            AskManagerForState(id, modal, m_stateModal, 0);
         XFlush(m_x);
     }
 
@@ -601,6 +599,7 @@ private:
         // being handled: only then are a real ConfigureNotify's coordinates not the screen's.
         bool framed = false;
         bool topmost = false;
+        bool modal = false;
         bool shown = false; // mapped by the program: the window manager may have taken it
         // The state the program gave the window, or the window manager's news of it.
         NativeWindowState state = NativeWindowState::Normal;
@@ -718,6 +717,21 @@ private:
         Push({ .kind = DisplayEventKind::StateChanged, .window = id, .state = state });
     }
 
+    // Asks the window manager to add or remove one or two _NET_WM_STATE atoms of a window it manages.
+    void AskManagerForState(Window id, bool add, Atom first, Atom second)
+    {
+        XEvent message {};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = id;
+        message.xclient.message_type = m_netState;
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = add ? 1 : 0;
+        message.xclient.data.l[1] = static_cast<long>(first);
+        message.xclient.data.l[2] = static_cast<long>(second);
+        message.xclient.data.l[3] = 1; // from an application
+        XSendEvent(m_x, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    }
+
     // _NET_WM_STATE of a window the window manager has not taken yet, which reads it on the map.
     void WriteNetState(Window id)
     {
@@ -725,6 +739,8 @@ private:
         std::vector<Atom> states;
         if (window.topmost)
             states.push_back(m_stateAbove);
+        if (window.modal)
+            states.push_back(m_stateModal);
         if (window.state == NativeWindowState::Maximized)
             states.insert(states.end(), { m_maximizedVert, m_maximizedHorz });
         XChangeProperty(m_x, id, m_netState, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(states.data()), static_cast<int>(states.size()));
@@ -842,6 +858,13 @@ private:
             break;
         case DestroyNotify:
             m_selectionSender.HandleEvent(event);
+            // The program forgets its own windows before it destroys them: one it still knows was
+            // destroyed by another program (xdotool's windowclose, a window manager's kill).
+            if (event.xdestroywindow.window == event.xdestroywindow.event && m_windows.contains(event.xdestroywindow.window)) {
+                m_inputMethod->Forget(id);
+                m_windows.erase(id);
+                Push({ .kind = DisplayEventKind::Destroyed, .window = id });
+            }
             break;
         case SelectionRequest:
             AnswerSelectionRequest(event.xselectionrequest);
@@ -982,7 +1005,7 @@ private:
     Window m_root;
     std::chrono::steady_clock::time_point m_start;
     Window m_selectionOwner;
-    Atom m_wmDelete, m_wmProtocols, m_motifHints, m_clipboard, m_utf8, m_targets, m_netName, m_stateAbove, m_netState;
+    Atom m_wmDelete, m_wmProtocols, m_motifHints, m_clipboard, m_utf8, m_targets, m_netName, m_stateAbove, m_stateModal, m_netState;
     Atom m_netPid, m_netIcon, m_netType, m_typeDialog, m_workArea, m_wmState, m_maximizedVert, m_maximizedHorz, m_managerSelection, m_userTime;
     std::map<NativeWindowId, NativeWindow> m_windows;
     std::map<unsigned, Cursor> m_cursors;
@@ -1033,8 +1056,6 @@ std::string X11UnavailableReason()
         return "no X server is running on display " + name;
     return "the X server on display " + name + " refused this program (not authorised: check XAUTHORITY)";
 }
-
-void SetDisplayLostHandler(void (*handler)()) { g_displayLostHandler = handler; }
 
 std::unique_ptr<Display> CreateX11Display()
 {

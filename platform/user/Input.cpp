@@ -138,14 +138,17 @@ bool OwnedBy(HWND window, HWND owner)
 }
 
 // The window that takes the activation meant for a top-level window: the innermost running modal
-// box that it owns (or is), even one that left it enabled; else the window itself, or, when a
-// window of its own disabled it without a modal loop of its own, that window (its own modal
-// child, if it has one, in turn).
+// box that it owns (or is), or that its own owner owns beside it (a floating bar, a modeless
+// dialog), even one that left it enabled; else the window itself, or, when a window of its own
+// disabled it without a modal loop of its own, that window (its own modal child, if it has one,
+// in turn).
 HWND ModalPopupOf(HWND window)
 {
     const std::vector<HWND>& boxes = State().modalBoxes;
+    const HWND owner = GetWindow(window, GW_OWNER);
     for (auto box = boxes.rbegin(); box != boxes.rend(); ++box)
-        if (IsWindowVisible(*box) && IsWindowEnabled(*box) && OwnedBy(*box, window))
+        if (IsWindowVisible(*box) && IsWindowEnabled(*box)
+            && (OwnedBy(*box, window) || (owner && OwnedBy(*box, owner) && !OwnedBy(window, *box))))
             return *box;
     if (IsWindowEnabled(window))
         return window;
@@ -277,7 +280,7 @@ void HandleMouse(const DisplayEvent& event)
             if ((topLevel != state.active || window != topLevel) && !(GetWindowLongW(topLevel, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
                 LRESULT answer = SendMessageW(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topLevel), MAKELPARAM(static_cast<WORD>(hitCode), static_cast<WORD>(down)));
                 if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT || answer == 0)
-                    SetActiveWindow(ModalPopupOf(topLevel));
+                    SetActiveWindow(topLevel);
                 if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT)
                     return;
             }
@@ -375,6 +378,13 @@ void HandleKey(const DisplayEvent& event)
     QueueInputMessage({ target, message, key, lParam, event.timestamp, event.screenPoint });
 }
 
+// The display tells the window manager which dialogs are modal, so that it keeps the rule too.
+void SetModalOnDisplay(HWND box, bool modal)
+{
+    if (Window* object = FindWindowObject(box); object && object->native && object->IsTopLevel())
+        CurrentDisplay().SetNativeModal(object->native, modal);
+}
+
 void SendActivation(HWND window, bool active, HWND other, WORD how)
 {
     if (!IsWindow(window))
@@ -383,6 +393,20 @@ void SendActivation(HWND window, bool active, HWND other, WORD how)
     if (!IsWindow(window))
         return;
     SendMessageW(window, WM_ACTIVATE, MAKEWPARAM(active ? how : WA_INACTIVE, IsIconic(window) ? 1 : 0), reinterpret_cast<LPARAM>(other));
+}
+
+// The display's window of a top-level window was destroyed by another program. The main window
+// (shown, captioned and owned by none) is the program on the desktop: without it the user reaches
+// the program no more, which ends as when the screen is lost. Any other window (a box, a floating
+// bar, a menu) stands again as it was, a box modal again, so that a loop waiting on it can end.
+void FollowDestroyedNative(Window& window)
+{
+    window.native = 0;
+    if (!window.owner && (window.style & WS_CAPTION) == WS_CAPTION && (window.style & WS_VISIBLE))
+        EndAsDisplayLost("the main window was destroyed by another program");
+    RecreateNative(window);
+    if (std::ranges::find(State().modalBoxes, window.handle) != State().modalBoxes.end())
+        SetModalOnDisplay(window.handle, true);
 }
 
 } // namespace
@@ -410,6 +434,7 @@ ModalBoxScope::ModalBoxScope(HWND modalWindow, int filterCode)
     if (filterCode == MSGF_DIALOGBOX || filterCode == MSGF_MESSAGEBOX) {
         m_box = modalWindow;
         State().modalBoxes.push_back(modalWindow);
+        SetModalOnDisplay(modalWindow, true);
     }
 }
 
@@ -420,6 +445,8 @@ ModalBoxScope::~ModalBoxScope()
     std::vector<HWND>& boxes = State().modalBoxes;
     if (auto it = std::find(boxes.rbegin(), boxes.rend(), m_box); it != boxes.rend())
         boxes.erase(std::next(it).base());
+    if (std::ranges::find(boxes, m_box) == boxes.end())
+        SetModalOnDisplay(m_box, false);
 }
 
 bool DisplayEventsDeferred()
@@ -484,8 +511,9 @@ void TranslateDisplayEvents()
             }
             if (!window || !IsWindowVisible(window->handle) || (window->exStyle & WS_EX_NOACTIVATE))
                 break;
-            // The window manager may focus a window that a modal box disabled (the user clicked
-            // it): the box keeps the keyboard, as a click on its disabled owner brings it forward.
+            // The window manager may focus a window that a modal box disabled or runs over (the
+            // user clicked it, a pager or Alt+Tab chose it): the box keeps the keyboard, and the
+            // display's focus goes back to it.
             const HWND target = ModalPopupOf(window->handle);
             if (target != State().active)
                 SetActiveWindow(target);
@@ -504,6 +532,10 @@ void TranslateDisplayEvents()
         case DisplayEventKind::CloseRequest:
             if (window)
                 PostMessageW(window->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case DisplayEventKind::Destroyed:
+            if (window)
+                FollowDestroyedNative(*window);
             break;
         case DisplayEventKind::StateChanged:
             // As the desktop's task list asks a window: minimised, or back as it was before.
@@ -624,6 +656,10 @@ HWND SetActiveWindow(HWND window)
         return previous;
     if (window && (!IsWindow(window) || (GetWindowLongW(window, GWL_STYLE) & WS_CHILD)))
         return nullptr;
+    // Whatever activates a window that a running modal box belongs to (a click on its caption or
+    // frame, the program itself) activates the box: the box keeps the keyboard.
+    if (window && (window = ModalPopupOf(window)) == previous)
+        return previous;
     state.active = window;
     if (previous) {
         SendActivation(previous, false, window, WA_INACTIVE);

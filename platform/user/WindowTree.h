@@ -150,6 +150,10 @@ void InvalidateChildrenUnder(Window& window, const Region& area, bool erase, boo
 // the client area's update as it is.
 void RedrawNonClient(HWND handle);
 
+// Gives a top-level window a new native window, as the old one stood (shape, state, shown and
+// focused as the window is, its pixels copied): another program destroyed the old one.
+void RecreateNative(Window& window);
+
 // Message helpers.
 LRESULT SendToWindow(Window& window, UINT message, WPARAM wParam, LPARAM lParam);
 void ForgetWindowState(HWND handle); // timers, focus, capture, active window of a dying window

@@ -106,6 +106,27 @@ void CreateNative(Window& window, SIZE minimumSize)
     PublishIcons(window);
 }
 
+} // namespace
+
+void RecreateNative(Window& window)
+{
+    CreateNative(window, {});
+    Display& display = CurrentDisplay();
+    if (!window.native)
+        return;
+    if (window.shape)
+        display.SetNativeShape(window.native, window.shape->rects());
+    if (window.style & WS_MINIMIZE)
+        display.SetNativeState(window.native, NativeWindowState::Minimized);
+    else if (window.style & WS_MAXIMIZE)
+        display.SetNativeState(window.native, NativeWindowState::Maximized);
+    if (!(window.style & WS_VISIBLE))
+        return;
+    display.ShowNativeWindow(window.native, true, GetActiveWindow() == window.handle);
+    PresentWindow(window, { 0, 0, window.Width(), window.Height() });
+}
+
+namespace {
 void ComputeClient(Window& window)
 {
     RECT r { 0, 0, window.Width(), window.Height() };

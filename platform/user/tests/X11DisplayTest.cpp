@@ -254,6 +254,99 @@ TEST_F(X11Focus, AHiddenDialogPassesTheKeyboardStraightToItsOwner)
     DestroyWindow(owner);
 }
 
+// The atoms of a window's _NET_WM_STATE as another client reads them.
+std::vector<Atom> NetStates(XDisplay* x, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> states;
+    if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_STATE", False), 0, 32, False, XA_ATOM, &type, &format, &count, &after, &data) == Success
+        && data && format == 32)
+        states.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
+    if (data)
+        XFree(data);
+    return states;
+}
+
+// A dialog is transient for its owner, and modal for window managers while its modal loop runs.
+TEST_F(X11Focus, ADialogIsModalForWindowManagersWhileItsLoopRuns)
+{
+    WNDCLASSEXW windowClass { sizeof windowClass };
+    windowClass.lpfnWndProc = FillingProcedure;
+    windowClass.lpszClassName = L"X11ModalOwner";
+    RegisterClassExW(&windowClass);
+    HWND owner = CreateWindowExW(0, L"X11ModalOwner", L"Owner", WS_POPUP | WS_CAPTION, 100, 100, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND dialog = CreateWindowExW(0, L"X11ModalOwner", L"Dialog", WS_POPUP | WS_CAPTION, 150, 150, 120, 80, owner, nullptr, nullptr, nullptr);
+    const Window ownerNative = fln::user::WindowTree::Instance().Find(owner)->native;
+    const Window dialogNative = fln::user::WindowTree::Instance().Find(dialog)->native;
+    const Atom modal = XInternAtom(reader, "_NET_WM_STATE_MODAL", False);
+    auto isModal = [&] {
+        const std::vector<Atom> states = NetStates(reader, dialogNative);
+        return std::ranges::find(states, modal) != states.end();
+    };
+    ShowWindow(owner, SW_SHOW);
+    ShowWindow(dialog, SW_SHOW);
+    Window transientFor = 0;
+    ASSERT_TRUE(XGetTransientForHint(reader, dialogNative, &transientFor));
+    EXPECT_EQ(transientFor, ownerNative);
+    EXPECT_FALSE(isModal()) << "modal before its loop";
+    bool modalInLoop = false;
+    RunModalMessageLoop(dialog, MSGF_DIALOGBOX, [&] {
+        modalInLoop = isModal();
+        return true;
+    });
+    EXPECT_TRUE(modalInLoop);
+    EXPECT_FALSE(isModal()) << "modal after its loop";
+    DestroyWindow(dialog);
+    DestroyWindow(owner);
+}
+
+// A window that another program destroys comes back as it stood, the active one with the
+// keyboard; while it runs a modal loop it is modal again, and the loop goes on.
+TEST_F(X11Focus, ADialogDestroyedByAnotherProgramStandsAgain)
+{
+    WNDCLASSEXW windowClass { sizeof windowClass };
+    windowClass.lpfnWndProc = FillingProcedure;
+    windowClass.lpszClassName = L"X11DestroyedOwner";
+    RegisterClassExW(&windowClass);
+    HWND owner = CreateWindowExW(0, L"X11DestroyedOwner", L"Owner", WS_POPUP | WS_CAPTION, 100, 100, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND dialog = CreateWindowExW(0, L"X11DestroyedOwner", L"Dialog", WS_POPUP | WS_CAPTION, 150, 150, 120, 80, owner, nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(dialog, GWLP_USERDATA, RGB(0, 128, 255));
+    auto native = [&] { return static_cast<Window>(fln::user::WindowTree::Instance().Find(dialog)->native); };
+    auto focused = [&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(reader, &focus, &revert);
+        return focus;
+    };
+    auto viewable = [&](Window window) {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes(reader, window, &attributes) && attributes.map_state == IsViewable;
+    };
+    ShowWindow(owner, SW_SHOW);
+    ShowWindow(dialog, SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return focused() == native(); }));
+    const Window first = native();
+    const Atom modal = XInternAtom(reader, "_NET_WM_STATE_MODAL", False);
+    bool cameBack = false;
+    RunModalMessageLoop(dialog, MSGF_DIALOGBOX, [&] {
+        XDestroyWindow(reader, first);
+        XSync(reader, False);
+        cameBack = PumpUntil([&] {
+            const Window now = native();
+            const std::vector<Atom> states = now != first ? NetStates(reader, now) : std::vector<Atom> {};
+            return now != first && viewable(now) && focused() == now && ServerPixel(reader, 200, 200) == RGB(0, 128, 255)
+                && std::ranges::find(states, modal) != states.end();
+        });
+        return true;
+    });
+    EXPECT_TRUE(cameBack) << "the dialog did not stand again as it was";
+    DestroyWindow(dialog);
+    DestroyWindow(owner);
+}
+
 // The display itself, connected to an Xvfb of the test's own, and another client of that server.
 class X11DisplayOnItsOwnServer : public ::testing::Test {
 protected:
