@@ -5,12 +5,9 @@
 #include "platform/base/TextEncoding.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cwctype>
-#include <new>
 #include <string_view>
 #include <tuple>
-#include <sys/mman.h>
 
 namespace {
 
@@ -37,34 +34,7 @@ int CountLineFeeds(const Char* text, int length, int& charsAfterLast)
     return count;
 }
 
-// A wide copy of a long line (a regular-expression search takes a line whole) is written at once
-// and freed soon after: in pages of 2 MiB where the system gives them, it costs a few faults in place
-// of one every 4 KiB.
-void AdviseLargePages(void* memory, size_t bytes)
-{
-    constexpr uintptr_t large = uintptr_t { 1 } << 21;
-    if (bytes < 2 * large)
-        return;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(memory) + large - 1) & ~(large - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + bytes) & ~(large - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 } // namespace
-
-void* AllocateEditPages(size_t bytes)
-{
-    void* pages = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED)
-        throw std::bad_alloc();
-    return pages;
-}
-
-void FreeEditPages(void* pages, size_t bytes)
-{
-    ::munmap(pages, bytes);
-}
 
 EditRegexFactory SetEditRegexFactory(EditRegexFactory factory)
 {
