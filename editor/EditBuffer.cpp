@@ -17,6 +17,9 @@ EditRegexFactory& RegexFactory()
     return factory;
 }
 
+// The most matches a search reserves room for before it has found them.
+constexpr size_t ReservedMatches = size_t { 1 } << 22;
+
 // A wide piece bigger than this is not kept for the next, smaller one.
 constexpr size_t KeptWidenedPiece = 1 << 16;
 
@@ -510,6 +513,11 @@ std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditF
                 next = p + length;
             }
             next = std::max(next, pieceEnd);
+            // Room for as many matches as the first piece promises (up to some millions): the array
+            // doubling in one go, late in a long text, would write megabytes between two looks at
+            // the windows.
+            if (piece == from)
+                matches.reserve(std::min(matches.size() * (static_cast<size_t>(to - from) / RegexChunk + 1), ReservedMatches));
             if (!more(pieceEnd))
                 break;
         }
