@@ -14,7 +14,9 @@
 // the same for its taking back at an Esc pressed half way and for its undo and redo. The 20 MB line
 // with a line end after it loaded, then Ctrl+End and a key typed after it, each to the loop's rest:
 // the longest message the loop handled meanwhile (load_longest_step_ms, key_longest_step_ms; target
-// 100 ms) and the resident memory then.
+// 100 ms) and the resident memory then. Ctrl+End in the 20 MB line with no line end, to the line
+// coloured to its end: the longest message (target 100 ms), the processor time (target 0.4 s) and
+// the peak memory the colouring adds (target about twice the text's size at most).
 // Keys typed 300 ms apart at the end of a 20 MB script, as the program's loop takes them with its
 // idle work (the recovery snapshot) and timers: the slowest key (slowest_key_ms; target 20 ms) and
 // the CPU per key (cpu_per_key_ms; target at most twice that of a 2 MB script, also measured), the
