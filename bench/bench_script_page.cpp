@@ -14,7 +14,9 @@
 // the same for its taking back at an Esc pressed half way and for its undo and redo. The 20 MB line
 // with a line end after it loaded, then Ctrl+End and a key typed after it, each to the loop's rest:
 // the longest message the loop handled meanwhile (load_longest_step_ms, key_longest_step_ms; target
-// 100 ms) and the resident memory then.
+// 100 ms) and the resident memory then. Ctrl+End in the 20 MB line with no line end, to the line
+// coloured to its end: the longest message (target 100 ms), the processor time (target 0.4 s) and
+// the peak memory the colouring adds (target about twice the text's size at most).
 // Keys typed 300 ms apart at the end of a 20 MB script, as the program's loop takes them with its
 // idle work (the recovery snapshot) and timers: the slowest key (slowest_key_ms; target 20 ms) and
 // the CPU per key (cpu_per_key_ms; target at most twice that of a 2 MB script, also measured), the
@@ -566,6 +568,7 @@ BENCHMARK(UndoAndRedoOfAReplaceAllInALongLine)->Unit(benchmark::kMillisecond)->I
 // included), which is how long a key or a covered area waits at most, and when the last long one ended.
 struct LoopSteps {
     double longestMs = 0;
+    int longSteps = 0; // the messages that took 2 ms or more
     std::chrono::steady_clock::time_point end = std::chrono::steady_clock::now();
 };
 LoopSteps RunTheLoop(Program& program)
@@ -581,6 +584,7 @@ LoopSteps RunTheLoop(Program& program)
         steps.longestMs = std::max(steps.longestMs, ms);
         if (ms >= 2) {
             steps.end = end;
+            ++steps.longSteps;
             quietRounds = 0;
         }
     };
@@ -652,6 +656,53 @@ void FirstKeyAfterLoadingALongLine(benchmark::State& state)
     program.Load(SmallScript());
 }
 BENCHMARK(FirstKeyAfterLoadingALongLine)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// Ctrl+End in the 20 MB line with no line end, shown from its start and at rest: to the loop's
+// rest, which the line's colours reach its end by, the longest message the loop handled
+// (longest_step_ms; target 100 ms), the processor time (cpu_ms; target 0.4 s), the messages
+// that took 2 ms or more (long_steps) and the peak and lasting resident memory the colouring
+// adds (peak_mib, resident_mib; target about twice the text's 20 MB at most).
+void CtrlEndInALongLine(benchmark::State& state)
+{
+    Program& program = TheProgram();
+    if (!program.started || program.scriptTab < 0 || !program.Load(bench::LongLineFile())) {
+        state.SkipWithError("the script did not load");
+        return;
+    }
+    auto& display = static_cast<HeadlessDisplay&>(CurrentDisplay());
+    SECEdit& edit = *program.Page().GetEdit();
+    for (auto _ : state) {
+        program.Page().SetFocus();
+        program.Page().GetEditController()->SetCaretPosition(0, 0, FALSE);
+        RunTheLoop(program);
+        const double before = bench::ResidentMiB();
+        bench::ResetResidentPeak();
+        const double cpuStart = CpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        const HeldInput control { .keys = std::bitset<256>().set(VK_CONTROL) };
+        display.InjectKey(VK_CONTROL, true, {}, control);
+        display.InjectKey(VK_END, true, {}, control);
+        display.InjectKey(VK_END, false, {}, control);
+        display.InjectKey(VK_CONTROL, false);
+        const LoopSteps steps = RunTheLoop(program);
+        const double cpu = CpuMs() - cpuStart;
+        const int length = edit.GetLineLength(0);
+        bool partWay = true;
+        edit.CopyLineColor(0, length - 1, length, nullptr, &partWay);
+        if (partWay || program.Page().GetEditController()->GetCaretPos().m_nCol != length) {
+            state.SkipWithError("the caret or the colours did not reach the line's end");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(steps.end - start).count());
+        state.counters["longest_step_ms"] = steps.longestMs;
+        state.counters["long_steps"] = steps.longSteps;
+        state.counters["cpu_ms"] = cpu;
+        state.counters["peak_mib"] = bench::ResidentMiB("VmHWM:") - before;
+        state.counters["resident_mib"] = bench::ResidentMiB() - before;
+    }
+    program.Load(SmallScript());
+}
+BENCHMARK(CtrlEndInALongLine)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // A regular expression in one 20 MB line: Mark All and Replace All of to+tal (twice a statement;
 // by sum, its closing box answered at once), and Find Next from the line's start of one only its

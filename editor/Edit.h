@@ -82,6 +82,8 @@ public:
     static constexpr int ColorPart = 1 << 18;
     virtual void ColorLine(int line, int fromColumn);
     virtual std::unique_ptr<SECEditFontInfo> CreateFontInfo() { return std::make_unique<SECEditFontInfo>(); }
+    // The scan of a line gives each token at column position of the line, text holding the line's
+    // characters from it on (the token, and at least a tag's begin text when so many remain).
     virtual int ColorToken(int line, const wchar_t* text, int position, int tokenLength, int remaining, int& pending, SECEditLineColor& colors);
     virtual int ColorKeyword(const wchar_t* text, int position, int tokenLength, int& pending, SECEditLineColor& colors);
     virtual int ColorTag(int line, const wchar_t* text, int position, int tokenLength, int remaining, int& pending, SECEditLineColor& colors);
@@ -321,8 +323,8 @@ private:
     // Colours the lines that multi-line tags ended on, from their ends.
     void FollowContinuations();
     // Scans the line's columns from fromColumn to length into colours, after each token asking
-    // stop(column, pending plain characters, the line's characters by column, up to one past the
-    // column) whether to end there.
+    // stop(column, pending plain characters, the line's character at the column, after the one
+    // before it; null at the line's end) whether to end there.
     template <typename Stop>
     void ScanLine(int line, int fromColumn, int length, int& pending, SECEditLineColor& colors, Stop stop);
     int LongestBeginTag() const;

@@ -6,12 +6,9 @@
 #include "platform/base/TextEncoding.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cwctype>
-#include <new>
 #include <string_view>
 #include <tuple>
-#include <sys/mman.h>
 
 namespace {
 
@@ -20,6 +17,9 @@ EditRegexFactory& RegexFactory()
     static EditRegexFactory factory;
     return factory;
 }
+
+// The most matches a search reserves room for before it has found them.
+constexpr size_t ReservedMatches = size_t { 1 } << 22;
 
 // A wide piece bigger than this is not kept for the next, smaller one.
 constexpr size_t KeptWidenedPiece = 1 << 16;
@@ -38,34 +38,7 @@ int CountLineFeeds(const Char* text, int length, int& charsAfterLast)
     return count;
 }
 
-// A wide copy of a long line (a regular-expression search takes a line whole) is written at once
-// and freed soon after: in pages of 2 MiB where the system gives them, it costs a few faults in place
-// of one every 4 KiB.
-void AdviseLargePages(void* memory, size_t bytes)
-{
-    constexpr uintptr_t large = uintptr_t { 1 } << 21;
-    if (bytes < 2 * large)
-        return;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(memory) + large - 1) & ~(large - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + bytes) & ~(large - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 } // namespace
-
-void* AllocateEditPages(size_t bytes)
-{
-    void* pages = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED)
-        throw std::bad_alloc();
-    return pages;
-}
-
-void FreeEditPages(void* pages, size_t bytes)
-{
-    ::munmap(pages, bytes);
-}
 
 EditRegexFactory SetEditRegexFactory(EditRegexFactory factory)
 {
@@ -546,6 +519,11 @@ std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditF
                 next = p + length;
             }
             next = std::max(next, pieceEnd);
+            // Room for as many matches as the first piece promises (up to some millions): the array
+            // doubling in one go, late in a long text, would write megabytes between two looks at
+            // the windows.
+            if (piece == from)
+                matches.reserve(std::min(matches.size() * (static_cast<size_t>(to - from) / RegexChunk + 1), ReservedMatches));
             if (!more(pieceEnd))
                 break;
         }

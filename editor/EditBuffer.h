@@ -4,6 +4,7 @@
 // demand; and the text search that find and replace use. The array holds a byte a character while
 // every character is below U+0100 (most scripts), and is widened once for good when one is not.
 
+#include "editor/EditPages.h"
 #include "editor/EditTypes.h"
 #include "platform/base/CString.h"
 
@@ -16,54 +17,6 @@
 #include <utility>
 #include <vector>
 
-// Throws std::bad_alloc when the system has no pages to give.
-void* AllocateEditPages(size_t bytes);
-void FreeEditPages(void* pages, size_t bytes);
-
-// Gives arrays of a mebibyte and more pages of their own, and back to the system when freed: the
-// C library would otherwise take the freed text of one big file as its cue to keep the next in its
-// heap, so that every reload of the file left the process bigger.
-template <typename T>
-struct EditPageAllocator {
-    using value_type = T;
-    static constexpr size_t PagedBytes = size_t{ 1 } << 20;
-
-    EditPageAllocator() = default;
-    template <typename U>
-    EditPageAllocator(const EditPageAllocator<U>&) {}
-    T* allocate(size_t count)
-    {
-        if (count * sizeof(T) < PagedBytes)
-            return std::allocator<T>().allocate(count);
-        return static_cast<T*>(AllocateEditPages(count * sizeof(T)));
-    }
-    void deallocate(T* items, size_t count)
-    {
-        if (count * sizeof(T) < PagedBytes)
-            std::allocator<T>().deallocate(items, count);
-        else
-            FreeEditPages(items, count * sizeof(T));
-    }
-    // Characters are left as the pages come: what a new array holds past the text is the gap,
-    // never read, and pages never written cost no memory. Everything else starts as zeroes.
-    template <typename U>
-    void construct(U* item)
-    {
-        if constexpr (std::is_arithmetic_v<U>)
-            ::new (static_cast<void*>(item)) U;
-        else
-            ::new (static_cast<void*>(item)) U();
-    }
-    template <typename U, typename... Args>
-    void construct(U* item, Args&&... args)
-    {
-        ::new (static_cast<void*>(item)) U(std::forward<Args>(args)...);
-    }
-    friend bool operator==(const EditPageAllocator&, const EditPageAllocator&) { return true; }
-};
-// The arrays that grow with the text: one item a character or a line.
-template <typename T>
-using EditPagedVector = std::vector<T, EditPageAllocator<T>>;
 
 // One match of a search: its offset in the text and its length.
 struct EditMatch {

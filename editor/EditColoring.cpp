@@ -142,7 +142,7 @@ int SECEdit::ColorKeyword(const wchar_t* text, int position, int tokenLength, in
 {
     USHORT group = 0;
     // Keywords never hold blanks: a run of whitespace needs no look-up.
-    if (tokenLength <= 0 || IsWhitespace(text[position]) || !IsKeyword(text + position, tokenLength, group))
+    if (tokenLength <= 0 || IsWhitespace(text[0]) || !IsKeyword(text, tokenLength, group))
         return 0;
     FlushPlainText(colors, pending);
     colors.AddRun(tokenLength, group);
@@ -151,7 +151,7 @@ int SECEdit::ColorKeyword(const wchar_t* text, int position, int tokenLength, in
 
 int SECEdit::ColorTag(int line, const wchar_t* text, int position, int tokenLength, int remaining, int& pending, SECEditLineColor& colors)
 {
-    const SECEditKeywordInfo* tag = FindTagAt(text + position, remaining, tokenLength, TagAny);
+    const SECEditKeywordInfo* tag = FindTagAt(text, remaining, tokenLength, TagAny);
     if (!tag)
         return 0;
     FlushPlainText(colors, pending);
@@ -161,7 +161,7 @@ int SECEdit::ColorTag(int line, const wchar_t* text, int position, int tokenLeng
 
 int SECEdit::ColorOperator(const wchar_t* text, int position, int& pending, SECEditLineColor& colors)
 {
-    if (!m_pLangConfig->IsCharOfClass(text[position], CharClassOperator))
+    if (!m_pLangConfig->IsCharOfClass(text[0], CharClassOperator))
         return 0;
     FlushPlainText(colors, pending);
     colors.AddRun(1, m_pLangConfig->GetBuiltinColorGroupIndex(BuiltinOperator));
@@ -317,41 +317,48 @@ void SECEdit::FollowContinuations()
 
 namespace {
 
-// The characters of a line that a scan reads, copied from the model as the scan reaches them: the
-// scan calls back into the model, which may move its text, and a scan that stops early should not
-// copy the whole of a long line. Indexed by column; the pages of columns never copied are never
-// touched.
-class LineCopy {
+// The characters of a line around a scan, copied from the model a piece at a time as the scan
+// reaches them: the scan calls back into the model, which may move its text. The copy slides along
+// the line in memory of its own, used again and again: a scan of a line of millions of characters
+// neither copies it whole nor writes memory the size of it.
+class LineWindow {
 public:
-    LineCopy(SECEdit& edit, int line, int length, int from) : m_edit(edit), m_line(line), m_length(length), m_copied(from)
-    {
-        if (length > static_cast<int>(std::size(m_local))) {
-            m_heap = std::make_unique_for_overwrite<wchar_t[]>(static_cast<size_t>(length));
-            m_text = m_heap.get();
-        }
-    }
-    const wchar_t* Text() const { return m_text; }
-    int Copied() const { return m_copied; }
-    // Copies the columns up to upTo (at most the line's end); false when the model cannot give them.
-    bool Reach(int upTo)
+    LineWindow(SECEdit& edit, int line, int length) : m_edit(edit), m_line(line), m_length(length) {}
+
+    // The character at column, which the window holds, and the columns it holds up to.
+    const wchar_t* At(int column) const { return m_chars.data() + (column - m_start); }
+    int End() const { return m_end; }
+    // Holds the columns [from, upTo) (up to the line's end), and up to a piece further when it
+    // copies any; false when the model cannot give them.
+    bool Reach(int from, int upTo)
     {
         upTo = std::min(upTo, m_length);
-        m_edit.ForEachLinePiece(m_line, m_copied, upTo, [this](const wchar_t* chars, int count, int column) {
-            std::copy(chars, chars + count, m_text + column);
-            m_copied = column + count;
+        if (from >= m_start && upTo <= m_end)
+            return true;
+        if (from < m_start || from > m_end) {
+            m_start = m_end = from; // a tag took the scan past what the window held
+        } else if (from - m_start >= SECEdit::LinePieceLength) {
+            std::copy(At(from), At(m_end), m_chars.data());
+            m_start = from;
+        }
+        const int until = std::min(m_length, std::max(upTo, m_end + SECEdit::LinePieceLength));
+        if (static_cast<size_t>(until - m_start) > m_chars.size())
+            m_chars.resize(static_cast<size_t>(until - m_start)); // room for a piece more, or a long token
+        m_edit.ForEachLinePiece(m_line, m_end, until, [this](const wchar_t* chars, int count, int column) {
+            std::copy(chars, chars + count, m_chars.data() + (column - m_start));
+            m_end = column + count;
             return true;
         });
-        return m_copied >= upTo;
+        return m_end >= upTo;
     }
 
 private:
     SECEdit& m_edit;
     int m_line;
     int m_length;
-    int m_copied;
-    wchar_t m_local[256];
-    std::unique_ptr<wchar_t[]> m_heap;
-    wchar_t* m_text = m_local;
+    int m_start = 0; // m_chars holds the columns [m_start, m_end)
+    int m_end = 0;
+    std::vector<wchar_t> m_chars;
 };
 
 } // namespace
@@ -361,22 +368,22 @@ void SECEdit::ScanLine(int line, int fromColumn, int length, int& pending, SECEd
 {
     // Read ahead of the scan: more than any tag's begin text, so that only a long token asks for more.
     const int lookAhead = std::max(4096, LongestBeginTag() + 1);
-    LineCopy copy(*this, line, length, fromColumn);
-    const wchar_t* const text = copy.Text();
+    LineWindow window(*this, line, length);
     for (int position = fromColumn; position < length;) {
-        if (!copy.Reach(position + lookAhead))
+        if (!window.Reach(position, position + lookAhead))
             return;
-        int tokenLength = TokenEnd(*m_pLangConfig, text + position, copy.Copied() - position);
+        int tokenLength = TokenEnd(*m_pLangConfig, window.At(position), window.End() - position);
         // A token that runs to the end of what was copied may go on.
-        while (position + tokenLength == copy.Copied() && copy.Copied() < length) {
-            if (!copy.Reach(position + 2 * tokenLength))
+        while (position + tokenLength == window.End() && window.End() < length) {
+            if (!window.Reach(position, position + 2 * tokenLength))
                 return;
-            tokenLength = TokenEnd(*m_pLangConfig, text + position, copy.Copied() - position);
+            tokenLength = TokenEnd(*m_pLangConfig, window.At(position), window.End() - position);
         }
-        position += ColorToken(line, text, position, tokenLength, length - position, pending, colors);
-        if (position < length && !copy.Reach(position + 1))
+        position += ColorToken(line, window.At(position), position, tokenLength, length - position, pending, colors);
+        // The stop looks at the character before the scan, and at the one it has reached.
+        if (position < length && !window.Reach(position - 1, position + 1))
             return;
-        if (stop(position, pending, text))
+        if (stop(position, pending, position < length ? window.At(position) : nullptr))
             return;
     }
 }
@@ -401,8 +408,10 @@ void SECEdit::ColorLineFrom(int line, int fromColumn, int pending)
         colors.AddRun(0, 0);
         return;
     }
-    if (fromColumn == 0)
+    if (fromColumn == 0) {
         colors.RemoveAll();
+        colors.ReserveForLine(length);
+    }
     if (fromColumn >= length)
         return;
     ScanLine(line, fromColumn, length, pending, colors, [](int, int, const wchar_t*) { return false; });
@@ -430,7 +439,7 @@ void SECEdit::RecolorEdited()
     SECEditLineColor fresh;
     int pending = resume.pending;
     m_bContinuation = false;
-    ScanLine(line, resume.column, length, pending, fresh, [&](int position, int& waiting, const wchar_t* text) {
+    ScanLine(line, resume.column, length, pending, fresh, [&](int position, int& waiting, const wchar_t* at) {
         if (position < resume.editEnd || position >= length)
             return false;
         const long long old = position - resume.lengthChange;
@@ -449,7 +458,7 @@ void SECEdit::RecolorEdited()
             return true;
         }
         // In plain text it did where a word follows blanks (the blank is past the edit, as it was).
-        const bool wordAfterBlanks = position > resume.editEnd && IsWhitespace(text[position - 1]) && !IsWhitespace(text[position]);
+        const bool wordAfterBlanks = position > resume.editEnd && IsWhitespace(at[-1]) && !IsWhitespace(at[0]);
         if (!betweenRuns && !wordAfterBlanks)
             return false;
         // From here both scans gather the same plain text up to the same end: the text waiting
@@ -812,6 +821,7 @@ SECEditLineColor* SECEdit::ColorPartWay(int line, int upTo)
     if (!part)
         part = &m_partColored.emplace_back(PartColored { line });
     part->version = m_lastChange.version;
+    part->runs.ReserveForLine(length);
     const int from = part->column;
     const int until = std::min({ upTo, length, from + ColorPart });
     if (from >= until)

@@ -5,26 +5,27 @@
 
 namespace {
 
-// The characters the common width applies to.
-constexpr bool IsPrintableLatin1(wchar_t ch)
+// The characters the common width is looked for among: printable ASCII. (The rest of Latin-1
+// holds controls, drawn as boxes, and the soft hyphen, drawn as nothing.)
+constexpr bool IsPrintableAscii(wchar_t ch)
 {
-    return static_cast<unsigned>(ch) - 0x20u < 0xE0u;
+    return static_cast<unsigned>(ch) - 0x20u < 0x5Fu;
 }
 
-// The length of the leading run of text[0, length) that holds printable Latin-1 characters only.
-// Checked a block at a time without an early exit, which the compiler turns into vector code.
-int PrintableLatin1Run(const wchar_t* text, int length)
+// The length of the leading run of text[0, length) that holds printable ASCII only. Checked a
+// block at a time without an early exit, which the compiler turns into vector code.
+int PrintableAsciiRun(const wchar_t* text, int length)
 {
     constexpr int Block = 64;
     int i = 0;
     for (; i + Block <= length; i += Block) {
         bool other = false;
         for (int j = 0; j < Block; ++j)
-            other |= !IsPrintableLatin1(text[i + j]);
+            other |= !IsPrintableAscii(text[i + j]);
         if (other)
             break;
     }
-    while (i < length && IsPrintableLatin1(text[i]))
+    while (i < length && IsPrintableAscii(text[i]))
         ++i;
     return i;
 }
@@ -51,7 +52,7 @@ SECEditLineMeasure::SECEditLineMeasure(CDC& dc, int tabWidth)
         ::GetTextExtentPoint32W(dc, &c, 1, &size);
         m_widths[ch] = size.cx;
     }
-    const bool common = std::all_of(m_widths.begin() + 0x21, m_widths.end(), [&](int width) { return width == m_widths[0x20]; });
+    const bool common = std::all_of(m_widths.begin() + 0x21, m_widths.begin() + 0x7F, [&](int width) { return width == m_widths[0x20]; });
     m_commonWidth = common && m_widths[0x20] > 0 ? m_widths[0x20] : 0;
 }
 
@@ -88,7 +89,7 @@ int SECEditLineMeasure::Advance(const wchar_t* text, int length, long long limit
         if (m_commonWidth > 0) {
             const long long room = (limit - x) / m_commonWidth;
             // Scanned no further than the limit reaches.
-            const int run = PrintableLatin1Run(text + i, static_cast<int>(std::min<long long>(length - i, room + 1)));
+            const int run = PrintableAsciiRun(text + i, static_cast<int>(std::min<long long>(length - i, room + 1)));
             if (run > room) {
                 i += static_cast<int>(room);
                 x += room * m_commonWidth;

@@ -4,7 +4,8 @@
 // line's start. Widths are whole ints (the system's tabbed extent keeps 16 bits).
 //
 // SECEditLineMeasure measures a piece of text; a run of characters that all have the font's
-// common width is measured by its length, so that a line of millions of characters costs one scan.
+// common width (printable ASCII in a fixed-pitch font) is measured by its length, so that a line
+// of millions of characters costs one scan.
 // SECEditLineWidths keeps, for the latest long line measured, its width at every so many
 // characters, and drops what an edit makes stale: the caret's place and the visible part of such
 // a line are then found by a short scan.
@@ -40,7 +41,7 @@ private:
     CDC* m_dc;
     HGDIOBJ m_font = nullptr;
     int m_tabWidth = 1;
-    // The widths of U+0000..U+00FF, and the one that all of U+0020..U+00FF have (0: none).
+    // The widths of U+0000..U+00FF, and the one that all of U+0020..U+007E have (0: none).
     std::array<int, 256> m_widths {};
     int m_commonWidth = 0;
 };

@@ -2,6 +2,7 @@
 // The editor's small value types: a line/column position, a range of two positions, the
 // selection, multi-line comment spans and the colour runs of one line.
 
+#include "editor/EditPages.h"
 #include "platform/base/Array.h"
 
 #include <algorithm>
@@ -111,9 +112,29 @@ struct SECEditTextColor {
     USHORT m_nColorGroup = 0;
 };
 
-// The colour runs of one line, from column 0; an empty array means all "Text".
-class SECEditLineColor : public CArray<SECEditTextColor, const SECEditTextColor&> {
+// The colour runs of one line, from column 0; an empty array means all "Text". A long line's runs
+// take pages of their own.
+class SECEditLineColor : public CArray<SECEditTextColor, const SECEditTextColor&, EditPageAllocator<SECEditTextColor>> {
 public:
+    // Room for the runs of a line of that many characters, when they may take pages of their own: a
+    // run covers a character at least, so the array never moves while it fills, and its pages
+    // hold memory only once written (in 2 MiB pages, being written in bulk).
+    void ReserveForLine(int length)
+    {
+        if (!IsEmpty() || !Paged(length))
+            return;
+        Reserve(length);
+        AdviseLargePages(GetData(), static_cast<size_t>(length) * sizeof(SECEditTextColor));
+    }
+    // Frees the room past the runs; paged room is given back where it lies, so that the runs are
+    // never written again.
+    void FreeExtra()
+    {
+        if (IsEmpty() || !Paged(GetCapacity()))
+            CArray::FreeExtra();
+        else
+            ReleaseEditPages(GetData() + GetSize(), static_cast<size_t>(GetCapacity() - GetSize()) * sizeof(SECEditTextColor));
+    }
     // A run longer than a run's length field holds goes in as several of the same group.
     void AddRun(int length, int group)
     {
@@ -140,4 +161,7 @@ public:
         RemoveAll();
         FreeExtra();
     }
+
+private:
+    static bool Paged(INT_PTR runs) { return static_cast<size_t>(runs) * sizeof(SECEditTextColor) >= EditPageAllocator<SECEditTextColor>::PagedBytes; }
 };

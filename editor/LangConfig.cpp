@@ -196,6 +196,12 @@ void SECEditLangConfig::AddTag(std::unique_ptr<SECEditKeywordInfo> tag)
         m_tagStarts.set(static_cast<size_t>(begin[0]));
 }
 
+void SECEditLangConfig::AddKeyword(const CString& keyword, USHORT group)
+{
+    m_keywords[keyword.str()] = group;
+    m_lowerKeywords[ToLower(keyword.view())] = keyword.str();
+}
+
 void SECEditLangConfig::RebuildLowerCaseKeywords()
 {
     m_lowerKeywords.clear();
@@ -247,17 +253,18 @@ int SECEditLangConfig::IsKeyword(const wchar_t* text, int length, USHORT& group)
     if (length <= 0)
         return 0;
     const std::wstring_view word(text, length);
-    if (const auto it = m_keywords.find(word); it != m_keywords.end()) {
-        group = it->second;
-        return length;
+    auto keyword = m_keywords.end();
+    if (m_bMatchCase) {
+        keyword = m_keywords.find(word);
+    } else if (const auto lower = m_lowerKeywords.find(ToLowerScratch(word)); lower != m_lowerKeywords.end()) {
+        // A word that is no keyword in any case costs one look-up; one that is, its own case first.
+        keyword = m_keywords.find(word);
+        if (keyword == m_keywords.end())
+            keyword = m_keywords.find(lower->second);
     }
-    if (!m_bMatchCase) {
-        if (const auto lower = m_lowerKeywords.find(ToLowerScratch(word)); lower != m_lowerKeywords.end()) {
-            if (const auto it = m_keywords.find(lower->second); it != m_keywords.end()) {
-                group = it->second;
-                return length;
-            }
-        }
+    if (keyword != m_keywords.end()) {
+        group = keyword->second;
+        return length;
     }
     if (word[0] >= L'0' && word[0] <= L'9') {
         group = m_builtins[BuiltinNumber];

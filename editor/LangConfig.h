@@ -219,7 +219,7 @@ public:
     const std::map<std::wstring, USHORT>& GetColorGroupNames() const { return m_groupNames; }
     // Enters the tag with its begin-text prefixes; a later tag replaces an earlier one of that text.
     void AddTag(std::unique_ptr<SECEditKeywordInfo> tag);
-    void AddKeyword(const CString& keyword, USHORT group) { m_keywords[keyword.str()] = group; }
+    void AddKeyword(const CString& keyword, USHORT group);
     void RebuildLowerCaseKeywords();
     // The members of a class in ascending order.
     CString GetCharClass(int charClass) const;
@@ -259,6 +259,7 @@ private:
     std::map<std::wstring, USHORT> m_groupNames;
     std::vector<std::unique_ptr<SECEditColorGroup>> m_groups;
     USHORT m_builtins[4] = { 0, 1, 2, 3 };
+    // Every keyword by its lower-case form (of keywords that differ only in case, one).
     std::unordered_map<std::wstring, std::wstring, TransparentHash, std::equal_to<>> m_lowerKeywords;
 };
 

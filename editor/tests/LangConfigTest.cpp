@@ -39,6 +39,21 @@ TEST(LangConfig, KeywordsFollowMatchCase)
     EXPECT_EQ(Group(*config, L"Dim"), 4);
 }
 
+// A keyword added to a made language matches in any case too, and of two that differ only in case
+// a word takes the group of its own.
+TEST(LangConfig, KeywordsAddedLaterMatchInAnyCaseTheirOwnFirst)
+{
+    auto config = MakeTestLanguage();
+    config->AddKeyword(L"Loop", 5);
+    config->AddKeyword(L"dim", 6);
+    EXPECT_EQ(Group(*config, L"LOOP"), 5);
+    EXPECT_EQ(Group(*config, L"loop"), 5);
+    EXPECT_EQ(Group(*config, L"Dim"), 4);
+    EXPECT_EQ(Group(*config, L"dim"), 6);
+    EXPECT_NE(Group(*config, L"DIM"), -1);
+    EXPECT_EQ(Group(*config, L"Loops"), -1);
+}
+
 TEST(LangConfig, WordsBeginningWithADigitAreNumbers)
 {
     auto config = MakeTestLanguage();

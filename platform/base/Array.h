@@ -4,12 +4,14 @@
 
 #include "platform/base/CString.h"
 
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 
-template <typename TYPE, typename ARG_TYPE = const TYPE&>
+// Allocator: where the items live (the standard allocator unless an array needs its own pages).
+template <typename TYPE, typename ARG_TYPE = const TYPE&, typename Allocator = std::allocator<TYPE>>
 class CArray {
 public:
     INT_PTR GetSize() const { return static_cast<INT_PTR>(m_items.size()); }
@@ -20,6 +22,9 @@ public:
     // growBy is accepted for compatibility; the vector chooses its own growth.
     void SetSize(INT_PTR newSize, INT_PTR growBy = -1) { m_items.resize(newSize > 0 ? newSize : 0); (void)growBy; }
     void FreeExtra() { m_items.shrink_to_fit(); }
+    // Room for count items, so that the array does not move while it grows to that many.
+    void Reserve(INT_PTR count) { m_items.reserve(count > 0 ? static_cast<size_t>(count) : 0); }
+    INT_PTR GetCapacity() const { return static_cast<INT_PTR>(m_items.capacity()); }
     void RemoveAll() { m_items.clear(); }
 
     const TYPE& GetAt(INT_PTR index) const { return m_items.at(Checked(index)); }
@@ -69,7 +74,7 @@ private:
         return index;
     }
 
-    std::vector<TYPE> m_items;
+    std::vector<TYPE, Allocator> m_items;
 };
 
 class CStringArray : public CArray<CString, const wchar_t*> {};
