@@ -90,10 +90,12 @@ void SECEditFindReplaceDlg::DoDataExchange(CDataExchange* dx)
     // A field shows its text exactly: choosing the history entry that begins with it would show
     // an older text, or the newest one in place of an empty field.
     auto exchangeText = [&](int id, CString& text) {
-        if (dx->m_bSaveAndValidate)
+        if (dx->m_bSaveAndValidate) {
             DDX_CBString(dx, id, text);
-        else
+        } else {
+            dx->PrepareCtrl(id); // the limit below is the field's
             ShowComboText(id, text);
+        }
         DDV_MaxChars(dx, text, MaxTextLength);
     };
     exchangeText(IDC_EDIT_FIND_TEXT, m_strFind);
