@@ -503,7 +503,7 @@ void TranslateDisplayEvents()
             break;
         case DisplayEventKind::CloseRequest:
             if (window)
-                PostMessageW(window->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+                NestedLoopPump::PostCloseRequest(window->handle);
             break;
         case DisplayEventKind::StateChanged:
             // As the desktop's task list asks a window: minimised, or back as it was before.
