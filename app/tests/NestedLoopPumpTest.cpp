@@ -30,6 +30,10 @@ struct LoopKind {
     void (*enter)(NestedLoopPumpTest&);
 };
 
+bool g_waitedOn = false;
+
+void PrintTo(const LoopKind& kind, std::ostream* out) { *out << kind.name; }
+
 // The handler a posted message runs: the loop is entered from there, as the program enters its own.
 std::function<void()> g_handler;
 
@@ -58,7 +62,6 @@ protected:
     }
     void TearDown() override
     {
-        SetModalLoopHook({});
         g_handler = {};
         if (IsWindow(m_handlerWindow))
             DestroyWindow(m_handlerWindow);
@@ -105,11 +108,12 @@ protected:
 
 TEST_P(NestedLoopPumpTest, TheLoopServesTheBusAndEndsOnTheRequestThenTheProgramEnds)
 {
-    const auto& [kind, request] = GetParam();
+    const LoopKind kind = std::get<0>(GetParam());
+    const Request request = std::get<1>(GetParam());
     const int busFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     ASSERT_GE(busFd, 0);
     int served = 0;
-    bool servedNested = false, seenInTheLoop = false, seenOneLevelDeep = false, entered = false, returned = false, waitedOn = false;
+    bool servedNested = false, seenInTheLoop = false, seenOneLevelDeep = false, entered = false, returned = false;
     // The bus's news: served once the loop runs (the test's own pumping serves no wait source).
     WaitSource bus(busFd, [&] {
         std::uint64_t count;
@@ -119,12 +123,14 @@ TEST_P(NestedLoopPumpTest, TheLoopServesTheBusAndEndsOnTheRequestThenTheProgramE
         Ask(request);
         seenInTheLoop = RequestVisibleToAHandler();
     });
-    // A loop that waits once asked to end would wait for ever: the quit ends it, as a fault.
-    SetModalLoopHook([&](HWND) {
-        if (served && !waitedOn) {
-            waitedOn = true;
-            PostQuitMessage(0);
-        }
+    // A loop that waits once asked to end would wait for ever: the virtual clock brings this timer
+    // at its first wait, and the quit (and the capture's end, for a mode that holds it) ends it, as
+    // a fault.
+    g_waitedOn = false;
+    const UINT_PTR guard = SetTimer(nullptr, 0, 60000, [](HWND, UINT, UINT_PTR, DWORD) {
+        g_waitedOn = true;
+        ReleaseCapture();
+        PostQuitMessage(0);
     });
     g_handler = [&] {
         entered = true;
@@ -136,12 +142,13 @@ TEST_P(NestedLoopPumpTest, TheLoopServesTheBusAndEndsOnTheRequestThenTheProgramE
     };
     PostMessageW(m_handlerWindow, WM_APP, 0, 0);
     Pump();
+    KillTimer(nullptr, guard);
     close(busFd);
     EXPECT_TRUE(entered);
     EXPECT_TRUE(returned) << "the loop's handler did not come back";
     EXPECT_EQ(served, 1) << "the bus was not served while the loop ran";
     EXPECT_TRUE(servedNested);
-    EXPECT_FALSE(waitedOn) << "the loop waited on after the request";
+    EXPECT_FALSE(g_waitedOn) << "the loop waited";
     EXPECT_FALSE(seenInTheLoop) << "a handler inside the loop fetched the request";
     EXPECT_FALSE(seenOneLevelDeep) << "a handler fetched the request";
     EXPECT_FALSE(IsWindow(m_frame)) << "the program did not end";
