@@ -250,12 +250,6 @@ void CFlnApp::TakeRecoverySnapshot()
         document->TakeRecoverySnapshot(m_recoveryCopy);
 }
 
-void CFlnApp::DeliverTerminationRequests()
-{
-    if (m_terminationSignals)
-        m_terminationSignals->DeliverPending();
-}
-
 void CFlnApp::ReadSwitches()
 {
     CCommandLineOptions options;

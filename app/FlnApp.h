@@ -88,8 +88,6 @@ public:
     // content, when it is first shown, so that the page is drawn with it from the first picture.
     CString m_strStartParameterFile;
 
-    // Acts on the termination signals that have come, for a loop that does not wait (a running script's).
-    void DeliverTerminationRequests();
     // The copy of a changed script that an end asking nothing keeps, once.
     RecoveryCopyOnce& RecoveryCopy() { return m_recoveryCopy; }
     // Hands the changed script to the copy's snapshot, now or once the snapshot interval has passed.

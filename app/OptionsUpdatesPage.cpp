@@ -86,16 +86,16 @@ void COptionsUpdatesPage::WaitForCheck()
 {
     CWinThread* thread = AfxGetApp();
     const DWORD start = ::GetTickCount();
+    // The program's end, a close and a quit are left for the program's own loop.
+    NestedLoopPump pump;
     while (thread && m_updater.IsChecking() && ::GetTickCount() - start < kCheckWaitMs) {
         MSG message;
-        if (::OuterLoopMessageWaiting()) return; // left for the program's own loop
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (message.message == WM_QUIT) return; // left for the program's own loop
+        while (pump.Next(message, PM_NOREMOVE))
             thread->PumpMessage();
-        }
+        if (pump.Ending()) return;
         for (LONG count = 0; thread->OnIdle(count); ++count) {
         }
         ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-        if (m_updater.IsChecking()) ::WaitMessage();
+        if (m_updater.IsChecking()) pump.Wait();
     }
 }

@@ -193,6 +193,7 @@ void CVBScriptView::RunScript()
     if (app)
         app->TakeRecoverySnapshot();
     m_pRunningHost = host;
+    m_runPump.emplace();
     m_stopRequested = false;
     UpdateCommandStates();
     {
@@ -204,6 +205,7 @@ void CVBScriptView::RunScript()
     }
     host->SetScriptState(SCRIPTSTATE_STARTED);
     host->SetScriptState(SCRIPTSTATE_CLOSED);
+    m_runPump.reset();
     m_pRunningHost = nullptr;
     host->Close();
     host->Release();
@@ -247,28 +249,25 @@ LRESULT CVBScriptView::OnRunPosted(WPARAM, LPARAM)
     return 0;
 }
 
-// Runs about every 10 ms of a script: the program's windows paint and take input as usual, Esc
-// stops the script, a quit asked meanwhile stops it and is kept for the main loop, and so does a
-// termination signal or another request for the main loop (a close).
+// Runs about every 10 ms of a script: the program's windows paint and take input as usual, the bus
+// is served, Esc stops the script, and so does a request for the main loop (the program's end, a
+// close) or a quit, which are kept for the main loop.
 bool CVBScriptView::DispatchWhileRunning()
 {
-    if (CFlnApp* program = GetFlnApp())
-        program->DeliverTerminationRequests();
-    if (::OuterLoopMessageWaiting())
-        StopScript();
+    if (!m_runPump)
+        return !m_stopRequested;
     CWinApp* app = AfxGetApp();
     MSG message;
-    while (!m_stopRequested && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            ::PostQuitMessage(static_cast<int>(message.wParam));
-            StopScript();
-        } else if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+    while (!m_stopRequested && m_runPump->Next(message)) {
+        if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
             StopScript();
         } else if (!app || !app->PreTranslateMessage(&message)) {
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
         }
     }
+    if (m_runPump->Ending())
+        StopScript();
     return !m_stopRequested;
 }
 

@@ -10,6 +10,7 @@
 #include "editor/ScriptHost.h"
 
 #include <functional>
+#include <optional>
 
 class CFlnDoc;
 
@@ -90,11 +91,12 @@ private:
     CControlBar* ScriptBar() const;
     void HideScriptBarUnlessFocusedIn(const CWnd* focus);
     void UpdateCommandStates();
-    // Dispatches what waits while a script runs; false once the script is to stop.
+    // Dispatches what waits while a script runs and serves the bus; false once the script is to stop.
     bool DispatchWhileRunning();
     void MarkError(int line, int column);
 
     SECAScriptHost* m_pRunningHost = nullptr;
+    std::optional<NestedLoopPump> m_runPump; // while a script runs
     bool m_stopRequested = false;
     bool m_runPosted = false;
     std::function<void()> m_afterStop;

@@ -1,7 +1,5 @@
 #include "editor/EditBusyRun.h"
 
-#include "platform/sys/WaitSources.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -23,6 +21,7 @@ bool IsRequest(UINT code)
 
 void EditBusyRun::Finish()
 {
+    m_pump.reset();
     m_waitCursor.reset();
     for (const MSG& message : std::exchange(m_later, {})) {
         if (message.message == WM_QUIT)
@@ -46,8 +45,9 @@ void EditBusyRun::Paint()
 void EditBusyRun::Handle(bool mayEnd)
 {
     Start();
-    // The program's end, posted for the outermost loop, ends a run that may end as Esc does.
-    if (mayEnd && ::OuterLoopMessageWaiting())
+    // The pump serves the bus and a termination signal; the program's end or a close, for the
+    // outermost loop, ends a run that may end as Esc does. A quit is a request taken below.
+    if (!m_pump->KeepGoing() && mayEnd)
         m_ended = true;
     // Each window paints once a check: a paint that asks for another (a long line coloured a part
     // a paint) goes on at the next, not in a loop here.
@@ -78,9 +78,8 @@ void EditBusyRun::Handle(bool mayEnd)
 
 void EditBusyRun::Start()
 {
-    if (!m_waitCursor)
+    if (!m_waitCursor) {
         m_waitCursor.emplace();
-    // A termination signal arrives through the wait sources, and the program posts its end for the
-    // outermost loop.
-    DispatchReadyWaitSources();
+        m_pump.emplace();
+    }
 }

@@ -30,13 +30,14 @@ public:
     void Finish();
 
 private:
-    // The busy cursor from the first call on, and the wait sources' news.
+    // The busy cursor and the run's pump from the first call on.
     void Start();
     // Handles what came; Esc and a request end the run when it may end, else they and all input
     // wait for its end.
     void Handle(bool mayEnd);
 
     std::optional<CWaitCursor> m_waitCursor;
+    std::optional<NestedLoopPump> m_pump;
     std::vector<MSG> m_later; // posted again when the run is over
     bool m_ended = false;
 };

@@ -56,11 +56,12 @@ DWORD SECTrackContextHelp(CFrameWnd* frame)
     ::SetCapture(window);
     DWORD helpId = 0;
     MSG message {};
-    // A request for the outermost loop (the program's end) ends help mode as Esc does.
-    while (::GetCapture() == window && !::OuterLoopMessageWaiting()) {
-        if (!::GetMessageW(&message, nullptr, 0, 0)) {
-            ::PostQuitMessage(static_cast<int>(message.wParam)); // for the loop that ends the program
-            break;
+    // A request for the outermost loop (the program's end, a close) or a quit ends help mode as Esc does.
+    NestedLoopPump pump;
+    while (::GetCapture() == window && pump.KeepGoing()) {
+        if (!pump.Next(message)) {
+            pump.Wait();
+            continue;
         }
         if (message.message == WM_EXITHELPMODE || (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE))
             break;

@@ -10,7 +10,8 @@
 #include "platform/print/DialogTemplate.h"
 #include "platform/print/Printers.h"
 #include "platform/sys/Folders.h"
-#include "platform/sys/WaitSources.h"
+
+#include <optional>
 
 using namespace fln::print;
 
@@ -130,6 +131,7 @@ public:
         : m_main(AfxGetMainWnd())
     {
         m_box.Create(document, destination, m_main);
+        m_pump.emplace(m_box.m_hWnd);
         m_reenableMain = m_main && m_main->m_hWnd && !m_main->EnableWindow(FALSE);
         s_current = this;
         ::SetAbortProc(dc, &PrintingRun::HandleMessages);
@@ -137,6 +139,7 @@ public:
     ~PrintingRun()
     {
         s_current = nullptr;
+        m_pump.reset();
         // The main window first, so that it is active again when the box goes.
         if (m_reenableMain)
             m_main->EnableWindow(TRUE);
@@ -149,32 +152,29 @@ public:
 
 private:
     // The abort procedure: the program's messages (its paints, the box's Cancel, a request to end
-    // the program, which arrives through the wait sources) are handled; FALSE once cancelled.
+    // the program or a close, for the main loop, and the bus) are handled; FALSE once cancelled.
     static BOOL HandleMessages(HDC, int)
     {
         return s_current ? s_current->handleMessages() : TRUE;
     }
     bool handleMessages()
     {
-        DispatchReadyWaitSources();
-        if (::OuterLoopMessageWaiting())
-            m_box.OnCancel(); // a request for the main loop ends the run as Cancel does
         MSG message;
-        while (!m_box.IsCancelled() && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                ::PostQuitMessage(static_cast<int>(message.wParam)); // for the main loop
-                m_box.OnCancel();
-            } else if (!m_box.m_hWnd || !m_box.PreTranslateMessage(&message)) {
+        while (!m_box.IsCancelled() && m_pump->Next(message)) {
+            if (!m_box.m_hWnd || !m_box.PreTranslateMessage(&message)) {
                 ::TranslateMessage(&message);
                 ::DispatchMessageW(&message);
             }
         }
+        if (m_pump->Ending())
+            m_box.OnCancel(); // a request for the main loop, or a quit, ends the run as Cancel does
         return !m_box.IsCancelled();
     }
 
     static inline PrintingRun* s_current = nullptr;
     CWnd* m_main;
     CPrintingDialog m_box;
+    std::optional<NestedLoopPump> m_pump; // from the box's making on
     bool m_reenableMain = false;
 };
 

@@ -531,7 +531,7 @@ void TranslateDisplayEvents()
             break;
         case DisplayEventKind::CloseRequest:
             if (window)
-                PostMessageW(window->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+                NestedLoopPump::PostCloseRequest(window->handle);
             break;
         case DisplayEventKind::Destroyed:
             if (window)

@@ -63,6 +63,9 @@ void FocusNatively(HWND window);
 // source, and runs the callbacks of the ready sources (a request from outside, such as the end of
 // the program, arrives through them).
 void WaitForEvents(int timeoutMs);
+// Returns at once while a message waits; else waits up to timeoutMs (-1: no limit) or until the
+// next timer is due, as WaitForEvents does.
+void WaitForMessage(int timeoutMs);
 // The character typed with a key message queued by the display (empty when none is known).
 std::wstring TakeTypedText(const MSG& keyMessage);
 LPARAM RememberTypedText(LPARAM keyData, std::wstring text);

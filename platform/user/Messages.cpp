@@ -316,14 +316,12 @@ ModalLoopHook& TestModalHook()
 void RunModalLoop(HWND modalWindow, int filterCode, const std::function<bool()>& done, const std::function<bool(MSG&)>& preTranslate)
 {
     const ModalBoxScope box(modalWindow, filterCode);
+    const bool boxLoop = filterCode == MSGF_DIALOGBOX || filterCode == MSGF_MESSAGEBOX;
+    NestedLoopPump pump(boxLoop ? modalWindow : nullptr);
     MSG message;
     // A message for the outermost loop ends this one as a cancel would, as WM_QUIT does.
-    while (!done() && !OuterLoopMessageWaiting()) {
-        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(message.wParam)); // the outer loop ends too
-                return;
-            }
+    while (!done() && pump.KeepGoing()) {
+        if (pump.Next(message)) {
             if (CallHooks(WH_MSGFILTER, filterCode, 0, reinterpret_cast<LPARAM>(&message)))
                 continue;
             if (preTranslate && preTranslate(message))
@@ -332,6 +330,8 @@ void RunModalLoop(HWND modalWindow, int filterCode, const std::function<bool()>&
             DispatchMessageW(&message);
             continue;
         }
+        if (pump.Ending())
+            return;
         // The owner hears that the loop is about to wait (menus and dialog boxes only, unless
         // the dialog's style says DS_NOIDLEMSG).
         const bool dialogLoop = filterCode == MSGF_MESSAGEBOX || (filterCode == MSGF_DIALOGBOX && !(GetWindowLongW(modalWindow, GWL_STYLE) & DS_NOIDLEMSG));
@@ -347,8 +347,25 @@ void RunModalLoop(HWND modalWindow, int filterCode, const std::function<bool()>&
             if (done() || GetQueueStatus(QS_ALLINPUT))
                 continue;
         }
-        WaitMessage();
+        pump.Wait();
     }
+}
+
+void WaitForMessage(int timeoutMs)
+{
+    Queue& queue = Queue::Instance();
+    {
+        std::lock_guard lock(queue.mutex);
+        if (!queue.posted.empty() || !queue.sent.empty() || queue.quitPosted || (queue.handlingDepth == 0 && !queue.forOuterLoop.empty()))
+            return;
+    }
+    if (!queue.input.empty() || DisplayEventsDeferred() || NextWindowToPaint(nullptr))
+        return;
+    // A loop that waits inside a paint pass (a message box from a paint handler) shows what
+    // has been drawn.
+    FlushPresents();
+    const int timer = MillisecondsToNextTimer();
+    WaitForEvents(timeoutMs < 0 ? timer : timer < 0 ? timeoutMs : std::min(timer, timeoutMs));
 }
 
 void WaitForEvents(int timeoutMs)
@@ -524,18 +541,7 @@ BOOL GetMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax)
 
 BOOL WaitMessage()
 {
-    Queue& queue = Queue::Instance();
-    {
-        std::lock_guard lock(queue.mutex);
-        if (!queue.posted.empty() || !queue.sent.empty() || queue.quitPosted || (queue.handlingDepth == 0 && !queue.forOuterLoop.empty()))
-            return TRUE;
-    }
-    if (!queue.input.empty() || DisplayEventsDeferred() || NextWindowToPaint(nullptr))
-        return TRUE;
-    // A loop that waits inside a paint pass (a message box from a paint handler) shows what
-    // has been drawn.
-    FlushPresents();
-    WaitForEvents(MillisecondsToNextTimer());
+    WaitForMessage(-1);
     return TRUE;
 }
 

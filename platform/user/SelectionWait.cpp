@@ -12,16 +12,21 @@ namespace fln::user {
 namespace {
 
 // Takes what the display reports meanwhile: what windows uncovered shows again at once, a window
-// the window manager resized takes its new size (painted after), and every other event is kept for
-// after the wait. True when the user pressed Esc.
+// the window manager resized takes its new size (painted after), a close goes where closes go
+// (ending the wait when it is the outermost loop's), and every other event is kept for after the
+// wait. True when the user pressed Esc.
 bool TakeEventsWhileWaiting()
 {
     Display& display = CurrentDisplay();
     while (auto event = display.NextEvent()) {
         if (event->kind == DisplayEventKind::KeyDown && event->key == VK_ESCAPE)
             return true;
-        if (!FollowWindowEvent(*event))
+        if (event->kind == DisplayEventKind::CloseRequest) {
+            if (Window* window = WindowTree::Instance().FromNative(event->window))
+                NestedLoopPump::PostCloseRequest(window->handle);
+        } else if (!FollowWindowEvent(*event)) {
             DeferDisplayEvent(std::move(*event));
+        }
     }
     return false;
 }
@@ -39,13 +44,14 @@ std::optional<std::string> AwaitSelection(const SelectionRead& read)
 {
     Display& display = CurrentDisplay();
     const std::uint32_t start = display.Now();
+    NestedLoopPump pump;
     for (;;) {
         if (read.Finished()) {
             SetLastError(read.TooLarge() ? ERROR_FILE_TOO_LARGE : ERROR_SUCCESS);
             return read.Text();
         }
-        // A request for the outermost loop (the program's end) gives the wait up as Esc does.
-        if (OuterLoopMessageWaiting()) {
+        // A request for the outermost loop (the program's end, a close) gives the wait up as Esc does.
+        if (!pump.KeepGoing()) {
             SetLastError(ERROR_SUCCESS);
             return std::nullopt;
         }
@@ -57,7 +63,7 @@ std::optional<std::string> AwaitSelection(const SelectionRead& read)
         // Posted messages and timers wait for the end; a request from outside arrives meanwhile
         // through the wait sources.
         WaitForEvents(static_cast<int>(SelectionWaitLimitMs() - waited));
-        if (TakeEventsWhileWaiting() || OuterLoopMessageWaiting()) {
+        if (TakeEventsWhileWaiting() || pump.Ending()) {
             SetLastError(ERROR_SUCCESS); // the user gave it up and needs no telling why
             return std::nullopt;
         }

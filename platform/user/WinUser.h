@@ -754,6 +754,44 @@ public:
     MessageHandlingScope(const MessageHandlingScope&) = delete;
     MessageHandlingScope& operator=(const MessageHandlingScope&) = delete;
 };
+// The one pump of every loop nested in a message's handling: a menu's, a modal box's, a drag's or a
+// size's, a wait for another program's text, a script's run, a long edit, a mode of the program's
+// own. It serves the wait sources (the automation bus, a termination signal) also in a loop that
+// never waits, and tells the loop to end, as a cancel would, once a request for the outermost loop
+// waits (the program's end, a close) or WM_QUIT came (posted again for the loop outside). While
+// pumps live, a close that the window manager asks of a window goes to the loop whose own box it
+// is (the loops above it end first), and of any other window to the outermost loop, so that a
+// close arriving while a loop starts, runs or ends is never taken by a loop that cannot close.
+class NestedLoopPump {
+public:
+    // box: the modal box the loop runs for (a dialog box or message box), whose close (and that of
+    // the windows it owns) is the loop's own; null for a loop without one.
+    explicit NestedLoopPump(HWND box = nullptr);
+    ~NestedLoopPump();
+    NestedLoopPump(const NestedLoopPump&) = delete;
+    NestedLoopPump& operator=(const NestedLoopPump&) = delete;
+
+    // Serves the wait sources that are ready, without waiting; false once the loop is to end.
+    bool KeepGoing();
+    // The next message for the loop, taken from the queue (PM_REMOVE) or only looked at
+    // (PM_NOREMOVE); false when none waits or the loop is to end.
+    bool Next(MSG& message, UINT removeFlags = PM_REMOVE);
+    // Waits up to timeoutMs (-1: until something comes) for a message, a display event, a due timer
+    // or a wait source's news, and serves the wait sources.
+    void Wait(int timeoutMs = -1);
+    // The loop is to end (it ends as a cancel would).
+    bool Ending() const;
+
+    // Where a close asked for a window goes while pumps live (Input.cpp).
+    static void PostCloseRequest(HWND window);
+
+private:
+    bool Owns(HWND window) const;
+
+    HWND m_box;
+    NestedLoopPump* m_outer;
+    bool m_ended = false; // by WM_QUIT, or by a close of a box below
+};
 
 // ---- clipboard
 constexpr UINT CF_TEXT = 1, CF_BITMAP = 2, CF_OEMTEXT = 7, CF_DIB = 8, CF_UNICODETEXT = 13, CF_LOCALE = 16;
