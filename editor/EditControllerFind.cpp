@@ -440,9 +440,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
             }
             const int firstLine = block.firstLine + lineShift, lastLine = block.lastLine + lineShift;
             const int lastColumn = TextBeforeLineBreak(*buffer, lastLine);
-            std::vector<EditMatch> own(matches.begin() + block.first, matches.begin() + block.last);
-            for (EditMatch& match : own)
-                match.offset -= block.start;
+            const std::span<const EditMatch> own(matches.data() + block.first, matches.data() + block.last);
             std::wstring copy;
             std::wstring_view piece;
             // A long line is read in parts too: at once, the model would copy it all wide.
@@ -466,7 +464,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
                 }
             }
             Substitution substitution(state);
-            const EditReplaceAllText replaced = BuildReplaceAllText(piece, own,
+            const EditReplaceAllText replaced = BuildReplaceAllText(piece, block.start, own,
                 [&](std::wstring_view text, size_t match) {
                     const size_t found = block.first + match;
                     return substitution.For(text, block.start, matches[found], groups.Of(found));

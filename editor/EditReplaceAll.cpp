@@ -118,7 +118,7 @@ SECEditLineCol Advanced(SECEditLineCol place, std::wstring_view text)
 
 } // namespace
 
-EditReplaceAllText BuildReplaceAllText(std::wstring_view piece, const std::vector<EditMatch>& matches,
+EditReplaceAllText BuildReplaceAllText(std::wstring_view piece, int pieceStart, std::span<const EditMatch> matches,
                                        const std::function<CString(std::wstring_view piece, size_t match)>& replacement,
                                        EditLineWidthLimit limit, const std::function<bool()>& keepGoing, size_t cutEvery)
 {
@@ -142,7 +142,9 @@ EditReplaceAllText BuildReplaceAllText(std::wstring_view piece, const std::vecto
             Advanced(last.inText, std::wstring_view(out).substr(last.text)), result.replaced });
     };
     for (const EditMatch& match : matches) {
-        const size_t start = static_cast<size_t>(match.offset);
+        if (match.offset < pieceStart)
+            continue; // before the piece: never expected from a search
+        const size_t start = static_cast<size_t>(match.offset - pieceStart);
         const size_t end = start + static_cast<size_t>(match.length);
         if (start < copied || end > piece.size())
             continue; // not in order: never expected from a search

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,8 +61,10 @@ std::vector<EditReplaceAllBlock> SplitReplaceAllBlocks(ISECEditBuffer& buffer, c
 // as it is. Asks keepGoing every so many characters and stops, cancelled, when it says no. Cuts
 // the piece about every cutEvery characters, between matches and never inside a line break, and
 // around a stretch that long with no match.
-// replacement(piece, i) gives the text that takes the place of matches[i].
-EditReplaceAllText BuildReplaceAllText(std::wstring_view piece, const std::vector<EditMatch>& matches,
+// The matches' offsets count from pieceStart, the piece's place in the text, so that a block's
+// matches are read where the search left them. replacement(piece, i) gives the text that takes the
+// place of matches[i].
+EditReplaceAllText BuildReplaceAllText(std::wstring_view piece, int pieceStart, std::span<const EditMatch> matches,
                                        const std::function<CString(std::wstring_view piece, size_t match)>& replacement,
                                        EditLineWidthLimit limit, const std::function<bool()>& keepGoing = {},
                                        size_t cutEvery = SIZE_MAX);

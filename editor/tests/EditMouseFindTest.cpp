@@ -498,7 +498,7 @@ TEST(EditReplaceAll, StopsWhereALineWithTabsWouldGrowTooWide)
         std::vector<EditMatch> matches;
         for (size_t at = piece.find(L"ab"); at != std::wstring::npos; at = piece.find(L"ab", at + 2))
             matches.push_back({ static_cast<int>(at), 2 });
-        const EditReplaceAllText result = BuildReplaceAllText(piece, matches, [&](std::wstring_view, size_t) { return CString(c.replacement); }, { 4, c.maximum });
+        const EditReplaceAllText result = BuildReplaceAllText(piece, 0, matches, [&](std::wstring_view, size_t) { return CString(c.replacement); }, { 4, c.maximum });
         EXPECT_EQ(result.replaced, c.replaced) << CString(c.piece).ToUtf8() << " up to " << c.maximum;
         EXPECT_EQ(result.lineTooLong, c.replaced < static_cast<int>(matches.size())) << CString(c.piece).ToUtf8();
     }
