@@ -186,8 +186,12 @@ private:
         m_wantedItalic = initial.lfItalic;
         FillStyles();
         int points = initial.lfHeight ? MulDiv(std::abs(initial.lfHeight), 72, kScreenDpi) : 10;
-        SetDlgItemTextW(dialog, kSizeId, std::to_wstring(points).c_str());
-        Send(kSizeId, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(std::to_wstring(points).c_str()));
+        // The list's own size is selected; a size it lacks is shown as it is, not as the first
+        // size that begins with its digits (7 as 72).
+        const std::wstring size = std::to_wstring(points);
+        SetDlgItemTextW(dialog, kSizeId, size.c_str());
+        if (const LRESULT item = Send(kSizeId, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(size.c_str())); item != CB_ERR)
+            Send(kSizeId, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
         CheckDlgButton(dialog, kStrikeoutId, initial.lfStrikeOut ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(dialog, kUnderlineId, initial.lfUnderline ? BST_CHECKED : BST_UNCHECKED);
         auto color = std::find_if(std::begin(kTextColors), std::end(kTextColors), [&](const NamedColor& c) { return c.color == (m_request.rgbColors & 0xFFFFFF); });

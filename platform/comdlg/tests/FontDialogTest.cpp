@@ -91,6 +91,22 @@ TEST_F(FontDialogTest, KeysChooseFamilyStyleAndSize)
     }
 }
 
+// The size field shows the initial font's own size, in the list or not, and that size is the one
+// chosen: never a listed size that begins with its digits.
+TEST_F(FontDialogTest, TheInitialSizeIsShownAndChosenAsItIs)
+{
+    for (int points : { 1, 3, 4, 7, 12, 13 }) {
+        SCOPED_TRACE(points);
+        SetUp();
+        font.lfHeight = -MulDiv(points, 96, 72);
+        std::wstring shown;
+        Script({ Check([&](HWND dialog) { shown = WindowText(GetDlgItem(dialog, kSize)); }), Press(VK_RETURN) });
+        ASSERT_TRUE(ChooseFontW(&request));
+        EXPECT_EQ(shown, std::to_wstring(points));
+        EXPECT_EQ(request.iPointSize, points * 10);
+    }
+}
+
 TEST_F(FontDialogTest, FixedPitchOnlyListsOnlyFixedPitchFamilies)
 {
     for (DWORD flags : { 0ul, static_cast<unsigned long>(CF_FIXEDPITCHONLY) }) {
