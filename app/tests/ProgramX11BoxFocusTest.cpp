@@ -71,18 +71,7 @@ protected:
     }
 
     // A pager's or task bar's request that the window manager activate the main window.
-    void ActivateAsAPager()
-    {
-        XEvent request {};
-        request.xclient.type = ClientMessage;
-        request.xclient.window = *m_window;
-        request.xclient.message_type = XInternAtom(m_x, "_NET_ACTIVE_WINDOW", False);
-        request.xclient.format = 32;
-        request.xclient.data.l[0] = 2; // from a pager
-        request.xclient.data.l[1] = CurrentTime;
-        XSendEvent(m_x, DefaultRootWindow(m_x), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-        XSync(m_x, False);
-    }
+    void ActivateAsAPager() { AskTheWindowManager(*m_window, "_NET_ACTIVE_WINDOW", 2 /* from a pager */, CurrentTime); }
 
     ScriptPagePlaces m_places;
 };

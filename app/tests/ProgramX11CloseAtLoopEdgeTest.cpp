@@ -34,18 +34,7 @@ protected:
 
     // The window manager's own close (_NET_CLOSE_WINDOW to the root), as a pager or the title bar's
     // button asks it.
-    void CloseThroughTheWindowManager()
-    {
-        XEvent close {};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = *m_window;
-        close.xclient.message_type = XInternAtom(m_x, "_NET_CLOSE_WINDOW", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = CurrentTime;
-        close.xclient.data.l[1] = 2; // from a pager
-        XSendEvent(m_x, DefaultRootWindow(m_x), False, SubstructureRedirectMask | SubstructureNotifyMask, &close);
-        XFlush(m_x);
-    }
+    void CloseThroughTheWindowManager() { AskTheWindowManager(*m_window, "_NET_CLOSE_WINDOW", CurrentTime, 2 /* from a pager */); }
 
     // The program ended by its own end, with its settings and last content saved.
     void ExpectItsOwnEnd()

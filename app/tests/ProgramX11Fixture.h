@@ -313,6 +313,20 @@ protected:
         XSendEvent(m_x, *m_window, False, NoEventMask, &close);
         XFlush(m_x);
     }
+    // A request about a window to the window manager, as a pager or a task bar sends it: the
+    // message to the root window, with its first two data words.
+    void AskTheWindowManager(Window window, const char* request, long first = 0, long second = 0)
+    {
+        XEvent message {};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = window;
+        message.xclient.message_type = XInternAtom(m_x, request, False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = first;
+        message.xclient.data.l[1] = second;
+        XSendEvent(m_x, DefaultRootWindow(m_x), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+        XSync(m_x, False);
+    }
     // Returns once the window manager has taken every request and event sent before: it answers
     // a request for a window's frame extents in its turn.
     ::testing::AssertionResult SyncWithTheWindowManager()
@@ -321,13 +335,7 @@ protected:
         const Window probe = XCreateSimpleWindow(m_x, root, 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(m_x, probe, PropertyChangeMask);
         const Atom extents = XInternAtom(m_x, "_NET_FRAME_EXTENTS", False);
-        XEvent request {};
-        request.xclient.type = ClientMessage;
-        request.xclient.window = probe;
-        request.xclient.message_type = XInternAtom(m_x, "_NET_REQUEST_FRAME_EXTENTS", False);
-        request.xclient.format = 32;
-        XSendEvent(m_x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-        XSync(m_x, False);
+        AskTheWindowManager(probe, "_NET_REQUEST_FRAME_EXTENTS");
         XEvent event;
         const bool answered = WaitFor([&] {
             while (XCheckTypedWindowEvent(m_x, probe, PropertyNotify, &event))

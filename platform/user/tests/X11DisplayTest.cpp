@@ -218,40 +218,59 @@ TEST(VirtualServer, AServerThatNeverServesItsDisplayIsPassedOver)
 
 // A dialog that goes hands the keyboard straight to its owner: between the two the server never
 // gives the focus back to the root, where keys typed at that moment would be lost.
-using X11Focus = RealServerTest;
+class X11Focus : public RealServerTest {
+protected:
+    // An owner and a dialog it owns, on the server, not shown yet; they go with the test.
+    void MakeOwnerAndDialog()
+    {
+        WNDCLASSEXW windowClass { sizeof windowClass };
+        windowClass.lpfnWndProc = FillingProcedure;
+        windowClass.lpszClassName = L"X11FocusWindow";
+        RegisterClassExW(&windowClass);
+        owner = CreateWindowExW(0, L"X11FocusWindow", L"Owner", WS_POPUP | WS_CAPTION, 100, 100, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        dialog = CreateWindowExW(0, L"X11FocusWindow", L"Dialog", WS_POPUP | WS_CAPTION, 150, 150, 120, 80, owner, nullptr, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        if (dialog)
+            DestroyWindow(dialog);
+        if (owner)
+            DestroyWindow(owner);
+        RealServerTest::TearDown();
+    }
+    static Window Native(HWND window) { return fln::user::WindowTree::Instance().Find(window)->native; }
+    // The window that has the server's focus, as another client sees it.
+    Window Focused()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(reader, &focus, &revert);
+        return focus;
+    }
+
+    HWND owner = nullptr;
+    HWND dialog = nullptr;
+};
 
 TEST_F(X11Focus, AHiddenDialogPassesTheKeyboardStraightToItsOwner)
 {
     const Window root = DefaultRootWindow(reader);
 
-    WNDCLASSEXW windowClass { sizeof windowClass };
-    windowClass.lpfnWndProc = FillingProcedure;
-    windowClass.lpszClassName = L"X11Owner";
-    RegisterClassExW(&windowClass);
-    HWND owner = CreateWindowExW(0, L"X11Owner", L"Owner", WS_POPUP | WS_CAPTION, 100, 100, 300, 200, nullptr, nullptr, nullptr, nullptr);
-    HWND dialog = CreateWindowExW(0, L"X11Owner", L"Dialog", WS_POPUP | WS_CAPTION, 150, 150, 120, 80, owner, nullptr, nullptr, nullptr);
-    const Window ownerNative = fln::user::WindowTree::Instance().Find(owner)->native;
-    const Window dialogNative = fln::user::WindowTree::Instance().Find(dialog)->native;
-    auto focused = [&] {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(reader, &focus, &revert);
-        return focus;
-    };
+    MakeOwnerAndDialog();
+    const Window ownerNative = Native(owner);
+    const Window dialogNative = Native(dialog);
     ShowWindow(owner, SW_SHOW);
     ShowWindow(dialog, SW_SHOW);
-    ASSERT_TRUE(PumpUntil([&] { return focused() == dialogNative; }));
+    ASSERT_TRUE(PumpUntil([&] { return Focused() == dialogNative; }));
 
     XSelectInput(reader, root, FocusChangeMask);
     XSync(reader, False);
     ShowWindow(dialog, SW_HIDE);
     // The reply that shows the owner focused comes after every focus event the server sent before it.
-    EXPECT_TRUE(PumpUntil([&] { return focused() == ownerNative; }));
+    EXPECT_TRUE(PumpUntil([&] { return Focused() == ownerNative; }));
     XEvent event;
     EXPECT_FALSE(XCheckTypedWindowEvent(reader, root, FocusIn, &event)) << "the root had the focus in between";
 
-    DestroyWindow(dialog);
-    DestroyWindow(owner);
 }
 
 // The atoms of a window's _NET_WM_STATE as another client reads them.
@@ -273,14 +292,9 @@ std::vector<Atom> NetStates(XDisplay* x, Window window)
 // A dialog is transient for its owner, and modal for window managers while its modal loop runs.
 TEST_F(X11Focus, ADialogIsModalForWindowManagersWhileItsLoopRuns)
 {
-    WNDCLASSEXW windowClass { sizeof windowClass };
-    windowClass.lpfnWndProc = FillingProcedure;
-    windowClass.lpszClassName = L"X11ModalOwner";
-    RegisterClassExW(&windowClass);
-    HWND owner = CreateWindowExW(0, L"X11ModalOwner", L"Owner", WS_POPUP | WS_CAPTION, 100, 100, 300, 200, nullptr, nullptr, nullptr, nullptr);
-    HWND dialog = CreateWindowExW(0, L"X11ModalOwner", L"Dialog", WS_POPUP | WS_CAPTION, 150, 150, 120, 80, owner, nullptr, nullptr, nullptr);
-    const Window ownerNative = fln::user::WindowTree::Instance().Find(owner)->native;
-    const Window dialogNative = fln::user::WindowTree::Instance().Find(dialog)->native;
+    MakeOwnerAndDialog();
+    const Window ownerNative = Native(owner);
+    const Window dialogNative = Native(dialog);
     const Atom modal = XInternAtom(reader, "_NET_WM_STATE_MODAL", False);
     auto isModal = [&] {
         const std::vector<Atom> states = NetStates(reader, dialogNative);
@@ -299,35 +313,22 @@ TEST_F(X11Focus, ADialogIsModalForWindowManagersWhileItsLoopRuns)
     });
     EXPECT_TRUE(modalInLoop);
     EXPECT_FALSE(isModal()) << "modal after its loop";
-    DestroyWindow(dialog);
-    DestroyWindow(owner);
 }
 
 // A window that another program destroys comes back as it stood, the active one with the
 // keyboard; while it runs a modal loop it is modal again, and the loop goes on.
 TEST_F(X11Focus, ADialogDestroyedByAnotherProgramStandsAgain)
 {
-    WNDCLASSEXW windowClass { sizeof windowClass };
-    windowClass.lpfnWndProc = FillingProcedure;
-    windowClass.lpszClassName = L"X11DestroyedOwner";
-    RegisterClassExW(&windowClass);
-    HWND owner = CreateWindowExW(0, L"X11DestroyedOwner", L"Owner", WS_POPUP | WS_CAPTION, 100, 100, 300, 200, nullptr, nullptr, nullptr, nullptr);
-    HWND dialog = CreateWindowExW(0, L"X11DestroyedOwner", L"Dialog", WS_POPUP | WS_CAPTION, 150, 150, 120, 80, owner, nullptr, nullptr, nullptr);
+    MakeOwnerAndDialog();
     SetWindowLongPtrW(dialog, GWLP_USERDATA, RGB(0, 128, 255));
-    auto native = [&] { return static_cast<Window>(fln::user::WindowTree::Instance().Find(dialog)->native); };
-    auto focused = [&] {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(reader, &focus, &revert);
-        return focus;
-    };
+    auto native = [&] { return Native(dialog); };
     auto viewable = [&](Window window) {
         XWindowAttributes attributes {};
         return XGetWindowAttributes(reader, window, &attributes) && attributes.map_state == IsViewable;
     };
     ShowWindow(owner, SW_SHOW);
     ShowWindow(dialog, SW_SHOW);
-    ASSERT_TRUE(PumpUntil([&] { return focused() == native(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Focused() == native(); }));
     const Window first = native();
     const Atom modal = XInternAtom(reader, "_NET_WM_STATE_MODAL", False);
     bool cameBack = false;
@@ -337,14 +338,12 @@ TEST_F(X11Focus, ADialogDestroyedByAnotherProgramStandsAgain)
         cameBack = PumpUntil([&] {
             const Window now = native();
             const std::vector<Atom> states = now != first ? NetStates(reader, now) : std::vector<Atom> {};
-            return now != first && viewable(now) && focused() == now && ServerPixel(reader, 200, 200) == RGB(0, 128, 255)
+            return now != first && viewable(now) && Focused() == now && ServerPixel(reader, 200, 200) == RGB(0, 128, 255)
                 && std::ranges::find(states, modal) != states.end();
         });
         return true;
     });
     EXPECT_TRUE(cameBack) << "the dialog did not stand again as it was";
-    DestroyWindow(dialog);
-    DestroyWindow(owner);
 }
 
 // The display itself, connected to an Xvfb of the test's own, and another client of that server.
