@@ -90,12 +90,13 @@ void COptionsUpdatesPage::WaitForCheck()
     NestedLoopPump pump;
     while (thread && m_updater.IsChecking() && ::GetTickCount() - start < kCheckWaitMs) {
         MSG message;
-        while (pump.Next(message, PM_NOREMOVE))
-            thread->PumpMessage();
+        while (pump.Next(message))
+            thread->DispatchFetched(message);
         if (pump.Ending()) return;
         for (LONG count = 0; thread->OnIdle(count); ++count) {
         }
         ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-        if (m_updater.IsChecking()) pump.Wait();
+        const DWORD waited = ::GetTickCount() - start;
+        if (m_updater.IsChecking() && waited < kCheckWaitMs) pump.Wait(static_cast<int>(kCheckWaitMs - waited));
     }
 }
