@@ -96,7 +96,6 @@ void COptionsUpdatesPage::WaitForCheck()
         for (LONG count = 0; thread->OnIdle(count); ++count) {
         }
         ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-        const DWORD waited = ::GetTickCount() - start;
-        if (m_updater.IsChecking() && waited < kCheckWaitMs) pump.Wait(static_cast<int>(kCheckWaitMs - waited));
+        if (m_updater.IsChecking()) pump.Wait();
     }
 }
