@@ -1,7 +1,7 @@
 // Every loop the program runs inside a message's handling, headless: a menu from the menu bar, a
 // context menu, a modal dialog, a message box, a script's input box, a script's run, a long edit's
 // run, the context-help mode, the move and the size of the window, the tracking of a scroll bar, a
-// drag and a wait for another program's text. Each serves the bus (a wait source that turns ready
+// drag, a wait for another program's text and printing. Each serves the bus (a wait source that turns ready
 // as the loop is entered) while it runs, and ends, as by cancel, on the program's end asked from
 // outside and on the window manager's close of the main window; the program then ends. Neither
 // request is fetched by a handler's own PeekMessage, inside the loop or one level deep. And each

@@ -75,6 +75,8 @@ TEST_F(KeyboardOwner, AModalBoxKeepsTheKeysWhenAWindowBesideItUnderTheSameOwnerI
     SetModalLoopHook([&](HWND box) {
         switch (waits++) {
         case 0:
+            // The display reports the box's own focus first, then the window manager focuses the bar.
+            headless->InjectFocusChange(headless->FocusedWindow());
             headless->InjectFocusChange(besideNative);
             break;
         case 1: {
