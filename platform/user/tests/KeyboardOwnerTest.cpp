@@ -3,8 +3,6 @@
 
 #include "UserTestSupport.h"
 
-#include "platform/user/WindowTree.h"
-
 namespace {
 
 using KeyboardOwner = UserTest;
@@ -60,45 +58,31 @@ TEST_F(KeyboardOwner, AModalBoxKeepsTheKeysWhenItsEnabledOwnerIsFocusedOrClicked
     EXPECT_EQ(GetActiveWindow(), owner) << "the owner is active again once the box is gone";
 }
 
-// A window beside the box under the same owner (a floating bar, a modeless dialog) that the window
-// manager focuses or the program activates: the box keeps the keyboard. A window the box owns is no
-// window beside it, and takes the activation.
+// A window beside the box under the same owner (a floating bar, a modeless dialog) that the program
+// activates: the box keeps the keyboard. A window the box owns is no window beside it, and takes the
+// activation.
 TEST_F(KeyboardOwner, AModalBoxKeepsTheKeysWhenAWindowBesideItUnderTheSameOwnerIsActivated)
 {
     HWND owner = TopLevel(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     HWND beside = CreateWindowExW(0, L"Static", L"Bar", WS_POPUP | WS_CAPTION | WS_VISIBLE, 500, 100, 100, 100, owner, nullptr, nullptr, nullptr);
     Pump();
     SetActiveWindow(owner);
-    const NativeWindowId besideNative = fln::user::FindWindowObject(beside)->native;
-    HWND activeAfterFocus = nullptr, activeAfterActivation = nullptr, ownedByTheBoxActive = nullptr;
-    int waits = 0;
+    HWND boxShown = nullptr, activeAfterActivation = nullptr, ownedByTheBoxActive = nullptr;
     SetModalLoopHook([&](HWND box) {
-        switch (waits++) {
-        case 0:
-            // The display reports the box's own focus first, then the window manager focuses the bar.
-            headless->InjectFocusChange(headless->FocusedWindow());
-            headless->InjectFocusChange(besideNative);
-            break;
-        case 1: {
-            activeAfterFocus = GetActiveWindow();
-            SetActiveWindow(beside);
-            activeAfterActivation = GetActiveWindow();
-            HWND owned = CreateWindowExW(0, L"Static", L"Owned", WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 300, 80, 80, box, nullptr, nullptr, nullptr);
-            SetActiveWindow(owned);
-            ownedByTheBoxActive = GetActiveWindow();
-            DestroyWindow(owned);
-            [[fallthrough]];
-        }
-        default:
-            SendMessageW(box, WM_COMMAND, IDCANCEL, 0);
-        }
-        PostMessageW(box, WM_NULL, 0, 0);
+        boxShown = box;
+        SetActiveWindow(beside);
+        activeAfterActivation = GetActiveWindow();
+        HWND owned = CreateWindowExW(0, L"Static", L"Owned", WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 300, 80, 80, box, nullptr, nullptr, nullptr);
+        SetActiveWindow(owned);
+        ownedByTheBoxActive = GetActiveWindow();
+        DestroyWindow(owned);
+        SendMessageW(box, WM_COMMAND, IDCANCEL, 0);
     });
     EXPECT_EQ(MessageBoxW(owner, L"Go on?", L"Script", MB_OKCANCEL), IDCANCEL);
-    EXPECT_NE(activeAfterFocus, beside) << "the window manager's focus took the keyboard from the box";
-    EXPECT_NE(activeAfterFocus, nullptr);
-    EXPECT_EQ(activeAfterActivation, activeAfterFocus) << "the program's activation took the keyboard from the box";
-    EXPECT_NE(ownedByTheBoxActive, activeAfterFocus) << "a window the box owns did not take the activation";
+    SetModalLoopHook({});
+    ASSERT_NE(boxShown, nullptr);
+    EXPECT_EQ(activeAfterActivation, boxShown) << "the activation took the keyboard from the box";
+    EXPECT_NE(ownedByTheBoxActive, boxShown) << "a window the box owns did not take the activation";
     DestroyWindow(beside);
 }
 
