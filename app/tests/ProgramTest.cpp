@@ -1363,4 +1363,44 @@ TEST_F(Automation, AnInvalidFormulaGivesTheParsersValueAndRaisesNothing)
     }
 }
 
+// Another program's calls never put a box before the desktop's user: each member, with each field
+// that can refuse its text holding no number (a file can put "2,5" there). The field keeps its last
+// value, and every other field is read.
+TEST_F(Automation, ACallMeetingAFieldWithoutANumberShowsNothingAndKeepsThatFieldsLastValue)
+{
+    // The count of digits last: a change of its text has the page calculate, reading every field.
+    std::vector<int> fields(std::begin(ConstantFieldIds), std::end(ConstantFieldIds));
+    fields.insert(fields.end(), { IDC_VALUE_X, IDC_VALUE_XA, IDC_VALUE_XB, IDC_DIGITS });
+    auto callEveryMember = [&] {
+        static const BYTE real[] = VTS_R8, text[] = VTS_BSTR, realAndCount[] = VTS_R8 VTS_PI2;
+        CString string;
+        double value = 0;
+        short count = 0;
+        m_driver.GetProperty(1, VT_BSTR, &string);
+        m_driver.SetProperty(1, VT_BSTR, L"A+B+C+D+E+F+G+x");
+        m_driver.InvokeHelper(2, DISPATCH_METHOD, VT_BSTR, &string, nullptr);
+        m_driver.InvokeHelper(3, DISPATCH_METHOD, VT_BSTR, &string, nullptr);
+        m_driver.InvokeHelper(4, DISPATCH_METHOD, VT_EMPTY, nullptr, text, L"A+B+C+D+E+F+G+x");
+        m_driver.InvokeHelper(5, DISPATCH_METHOD, VT_R8, &value, real, 1.0);
+        m_driver.InvokeHelper(6, DISPATCH_METHOD, VT_R8, &value, realAndCount, 1.0, &count);
+    };
+    for (const int field : fields) {
+        SCOPED_TRACE(field);
+        for (int id : fields)
+            SetFieldText(id, L"1");
+        callEveryMember();
+        for (int id : fields)
+            if (id != IDC_DIGITS)
+                SetFieldText(id, L"2");
+        SetFieldText(field, L"2,5");
+        m_messages.clear(); // what the page's own calculation told, as the count of digits changed
+        callEveryMember();
+        EXPECT_TRUE(m_messages.empty()) << CString(m_messages.empty() ? L"" : m_messages.front().c_str()).ToUtf8();
+        m_messages.clear();
+        const bool constant = std::ranges::find(ConstantFieldIds, static_cast<unsigned>(field)) != std::end(ConstantFieldIds);
+        EXPECT_EQ(Result(10), constant ? 6 * 2 + 1 + 10 : 7 * 2 + 10);
+        EXPECT_EQ(FieldText(field), L"2,5") << "the field's text was changed";
+    }
+}
+
 } // namespace
