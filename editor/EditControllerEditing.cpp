@@ -4,6 +4,7 @@
 #include "editor/EditController.h"
 
 #include "editor/EditBusyRun.h"
+#include "editor/EditResource.h"
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/StringFormat.h"
@@ -139,7 +140,23 @@ BOOL SECEditController::TakeStep(bool redo)
     m_pLastTyping = nullptr;
     EditBusyRun busy;
     SECEdit::PacedSteps paced(*m_pEdit, [&busy] { busy.Paint(); });
-    return (redo ? m_pEdit->Redo() : m_pEdit->Undo()) != nullptr;
+    m_pEdit->GroupEdits(FALSE);
+    auto waiting = [&] { return redo ? m_pEdit->PeekRedo() : m_pEdit->PeekUndo(); };
+    const divuzura::foundation::CMvcCommand* next = waiting();
+    divuzura::foundation::CMvcCommand* step = redo ? m_pEdit->Redo() : m_pEdit->Undo();
+    if (!step) {
+        if (next && waiting() == next) {
+            // The step failed part of the way: its members done were taken back, and it waits still.
+            CString message;
+            message.LoadString(redo ? IDS_EDIT_REDO_FAILED : IDS_EDIT_UNDO_FAILED);
+            ShowMessage(message);
+        }
+        return FALSE;
+    }
+    if (const auto* group = dynamic_cast<SECEditCompositeCommand*>(step))
+        if (const std::optional<SECEditLineCol> place = group->CaretPlace(redo))
+            SetCaretPosition(place->m_nLine, place->m_nCol, FALSE);
+    return TRUE;
 }
 
 void SECEditController::OnChar(wchar_t ch)
@@ -164,7 +181,7 @@ void SECEditController::FillVirtualSpace()
     SetCaretPosition(line, length + gap.GetLength(), FALSE);
 }
 
-void SECEditController::InsertPadded(const SECEditLineCol& position, const CString& text)
+BOOL SECEditController::InsertPadded(const SECEditLineCol& position, const CString& text)
 {
     if (position.m_nCol > LineLength(position.m_nLine)) {
         const SECEditLineCol keep = m_caret;
@@ -172,10 +189,20 @@ void SECEditController::InsertPadded(const SECEditLineCol& position, const CStri
         FillVirtualSpace();
         if (m_caret != position)
             m_caret = keep;
-        m_pEdit->InsertText(position.m_nLine, LineLength(position.m_nLine), text, text.GetLength());
-        return;
+        return m_pEdit->InsertText(position.m_nLine, LineLength(position.m_nLine), text, text.GetLength());
     }
-    m_pEdit->InsertText(position.m_nLine, position.m_nCol, text, text.GetLength());
+    return m_pEdit->InsertText(position.m_nLine, position.m_nCol, text, text.GetLength());
+}
+
+void SECEditController::TakeBackRefused(SECEdit::Attempt& attempt, const SECEditSelection& selection, const SECEditLineCol& caret)
+{
+    attempt.Revert();
+    m_sel = selection;
+    SetCaretPosition(caret.m_nLine, caret.m_nCol, caret.m_nCol > LineLength(caret.m_nLine));
+    RepaintLines(m_sel.HasSelection() ? m_sel.GetFirst().m_nLine : caret.m_nLine, m_sel.HasSelection() ? m_sel.GetLast().m_nLine : caret.m_nLine);
+    CString message;
+    message.LoadString(IDS_EDIT_EDIT_FAILED);
+    ShowMessage(message);
 }
 
 void SECEditController::InsertTypedText(const CString& text)
@@ -193,8 +220,7 @@ void SECEditController::InsertTypedText(const CString& text)
             UndoGroup group(m_pEdit);
             Frozen frozen(*this);
             const BOOL hadSelection = SelectionExists();
-            ReplaceSelection(text);
-            if (!hadSelection)
+            if (ReplaceSelection(text) && !hadSelection)
                 DeleteCharAfterCaret();
             return;
         }
@@ -219,8 +245,15 @@ void SECEditController::InsertTypedText(const CString& text)
     }
     const SECEditLineCol at = m_caret;
     m_pEdit->SetMarkChangedLines(TRUE);
-    m_pEdit->InsertText(at.m_nLine, at.m_nCol, text, text.GetLength());
+    const BOOL inserted = m_pEdit->InsertText(at.m_nLine, at.m_nCol, text, text.GetLength());
     m_pEdit->SetMarkChangedLines(FALSE);
+    if (!inserted) {
+        m_pLastTyping = nullptr;
+        CString message;
+        message.LoadString(IDS_EDIT_EDIT_FAILED);
+        ShowMessage(message);
+        return;
+    }
     auto* added = dynamic_cast<SECEditCommand*>(m_pEdit->PeekUndo());
     if (!added || added->Normalized().m_end.m_nLine != at.m_nLine) {
         // The model broke the over-long line: that stays a step of its own.
@@ -258,21 +291,23 @@ SECEditLineCol SECEditController::DeleteSelection()
     return start;
 }
 
-void SECEditController::ReplaceSelection(const CString& text, BOOL column)
+BOOL SECEditController::ReplaceSelection(const CString& text, BOOL column)
 {
-    UndoGroup group(m_pEdit);
     Frozen frozen(*this);
+    const SECEditSelection selection = m_sel;
+    const SECEditLineCol caret = m_caret;
+    SECEdit::Attempt attempt(*m_pEdit);
     if (SelectionExists()) {
         const int first = m_sel.GetFirst().m_nLine, last = m_sel.GetLast().m_nLine;
         DeleteSelection();
         RepaintLines(first, last);
     }
-    if (text.IsEmpty())
-        return;
-    if (column)
-        InsertColumnText(m_caret, text);
-    else
-        InsertPadded(m_caret, text);
+    if (!text.IsEmpty() && !(column ? InsertColumnText(m_caret, text) : InsertPadded(m_caret, text))) {
+        TakeBackRefused(attempt, selection, caret);
+        return FALSE;
+    }
+    attempt.Keep();
+    return TRUE;
 }
 
 void SECEditController::DeleteCharAfterCaret()
@@ -291,9 +326,10 @@ void SECEditController::DeleteCharAfterCaret()
         m_pEdit->DeleteText(m_caret.m_nLine, m_caret.m_nCol, m_caret.m_nLine, m_caret.m_nCol + 1);
 }
 
-void SECEditController::InsertColumnText(const SECEditLineCol& position, const CString& text)
+BOOL SECEditController::InsertColumnText(const SECEditLineCol& position, const CString& text)
 {
     UndoGroup group(m_pEdit);
+    BOOL inserted = TRUE;
     const CString lineBreak = LineBreakOf(*m_pEdit);
     CPoint point = LineColToPoint(position);
     const SECEditLineCol start = position;
@@ -310,13 +346,14 @@ void SECEditController::InsertColumnText(const SECEditLineCol& position, const C
         const SECEditLineCol at = PointToLineCol(point, FALSE, &GetViewFontInfo()->GetInfoDC());
         m_bForceVirtualPos = FALSE;
         if (!piece.IsEmpty())
-            InsertPadded(at, piece);
+            inserted = InsertPadded(at, piece) && inserted;
         // The next line of the block needs a line to go to.
         if (at.m_nLine == LastLine() && text.Find(L'\n', from) >= 0)
-            m_pEdit->InsertText(at.m_nLine, LineLength(at.m_nLine), lineBreak, lineBreak.GetLength());
+            inserted = m_pEdit->InsertText(at.m_nLine, LineLength(at.m_nLine), lineBreak, lineBreak.GetLength()) && inserted;
         point.y += m_pViewport->GetLineHeight();
     }
     SetCaretPosition(start.m_nLine, start.m_nCol, TRUE);
+    return inserted;
 }
 
 void SECEditController::Enter()
@@ -324,7 +361,10 @@ void SECEditController::Enter()
     if (!IsEditable())
         return;
     const CString lineBreak = LineBreakOf(*m_pEdit);
-    UndoGroup group(m_pEdit);
+    const SECEditSelection selection = m_sel;
+    const SECEditLineCol caret = m_caret;
+    // The line break and the indentation after it are one step, taken back whole when refused.
+    SECEdit::Attempt attempt(*m_pEdit);
     int keptIndent = -1;
     if (!SelectionExists()) {
         const int length = LineLength(m_caret.m_nLine);
@@ -333,27 +373,35 @@ void SECEditController::Enter()
                 keptIndent = DisplayColumn(m_caret);
             SetCaretPosition(m_caret.m_nLine, length, FALSE);
         }
-        m_pEdit->InsertText(m_caret.m_nLine, m_caret.m_nCol, lineBreak, lineBreak.GetLength());
+        if (!m_pEdit->InsertText(m_caret.m_nLine, m_caret.m_nCol, lineBreak, lineBreak.GetLength())) {
+            TakeBackRefused(attempt, selection, caret);
+            return;
+        }
         if (!m_bCaretCreated)
             SetCaretPosition(m_caret.m_nLine, m_caret.m_nCol, FALSE);
-    } else {
-        ReplaceSelection(lineBreak);
+    } else if (!ReplaceSelection(lineBreak)) {
+        return;
     }
     const ISECEditLangConfig* config = GetLanguageConfig();
-    if (!config || !config->GetAutoIndent() || m_caret.m_nLine == 0)
+    if (!config || !config->GetAutoIndent() || m_caret.m_nLine == 0) {
+        attempt.Keep();
         return;
+    }
     const int above = m_caret.m_nLine - 1;
     const int display = keptIndent >= 0 ? keptIndent : DisplayColumn({ above, m_pEdit->GetIndentLength(above) });
-    if (display <= 0)
-        return;
-    if (LineLength(m_caret.m_nLine) == 0) {
+    if (display > 0 && LineLength(m_caret.m_nLine) == 0) {
         // An empty new line keeps its indentation as virtual space until something is typed.
+        attempt.Keep();
         SetCaretPosition(m_caret.m_nLine, display, TRUE);
         m_nDesiredX = m_ptCaret.x;
         return;
     }
-    const CString indent = m_pEdit->GetIndentText(display, m_caret, TRUE);
-    m_pEdit->InsertText(m_caret.m_nLine, m_caret.m_nCol, indent, indent.GetLength());
+    const CString indent = display > 0 ? m_pEdit->GetIndentText(display, m_caret, TRUE) : CString();
+    if (!indent.IsEmpty() && !m_pEdit->InsertText(m_caret.m_nLine, m_caret.m_nCol, indent, indent.GetLength())) {
+        TakeBackRefused(attempt, selection, caret);
+        return;
+    }
+    attempt.Keep();
 }
 
 int SECEditController::RewriteLines(int first, int last, const LineRewrite& rewrite)

@@ -122,8 +122,11 @@ CMvcCommand* MvcTransactionModel::Undo()
     CMvcCommand* command = m_history.Pop();
     if (!command)
         return nullptr;
-    if (command->IsUndoable())
-        UnexecuteStep(*command);
+    if (command->IsUndoable() && !UnexecuteStep(*command)) {
+        // A step that could not be taken back is still done.
+        delete m_history.Push(command);
+        return nullptr;
+    }
     delete m_redo.Push(command);
     if (!command->IsUndoable())
         return Undo();
@@ -135,8 +138,10 @@ CMvcCommand* MvcTransactionModel::Redo()
     CMvcCommand* command = m_redo.Pop();
     if (!command)
         return nullptr;
-    if (command->IsUndoable())
-        ExecuteStep(*command);
+    if (command->IsUndoable() && !ExecuteStep(*command)) {
+        delete m_redo.Push(command);
+        return nullptr;
+    }
     delete m_history.Push(command);
     if (!command->IsUndoable())
         return Redo();

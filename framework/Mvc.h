@@ -125,6 +125,8 @@ public:
     void Reset() override;
     virtual LONG Log(CMvcCommand* command);
     virtual LONG Do(CMvcCommand* command);
+    // The step taken back (or done again); null when there is none, or when it failed, which
+    // leaves it where it was.
     virtual CMvcCommand* Undo();
     virtual CMvcCommand* Redo();
 
