@@ -96,10 +96,11 @@ BOOL SECEditCommand::InsertText()
         m_pEdit->GetText(inserted, m_start.m_nLine, m_start.m_nCol, m_end.m_nLine, m_end.m_nCol))
         m_text = inserted.view();
     if (!result) {
-        // Refused: the text is as it was, and the command may be run again.
+        // Refused: the text is as it was.
         static_cast<SECEditLineColPair&>(*this) = before;
         m_bTextPresent = FALSE;
     }
+    m_bValid = m_bValid && result;
     return result;
 }
 
@@ -115,6 +116,7 @@ BOOL SECEditCommand::RemoveText()
     }
     const BOOL result = m_pEdit->DeleteText(m_start.m_nLine, m_start.m_nCol, m_end.m_nLine, m_end.m_nCol);
     m_bTextPresent = !result;
+    m_bValid = m_bValid && result;
     return result;
 }
 

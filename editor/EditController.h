@@ -336,10 +336,11 @@ private:
     // (backward) ends on the line; the line is read in pieces.
     int RunEdge(int line, int column, bool forward, int limit = INT_MAX);
     // Lines first..last rewritten: rewrite appends each line's new text (without its line end) to
-    // out. One pass in edits of whole lines of about RewriteBlock characters; the new last line.
+    // out. One pass in edits of whole lines of about RewriteBlock characters; the new last line,
+    // none when the model refused an edit (the blocks before it are written).
     using LineRewrite = std::function<void(std::wstring_view line, std::wstring& out)>;
     static constexpr int RewriteBlock = 1 << 18;
-    int RewriteLines(int first, int last, const LineRewrite& rewrite);
+    std::optional<int> RewriteLines(int first, int last, const LineRewrite& rewrite);
     int CharClassAt(int line, int column);
     BOOL PointInSelection(CPoint client);
     CString LineText(int line);

@@ -404,7 +404,7 @@ void SECEditController::Enter()
     attempt.Keep();
 }
 
-int SECEditController::RewriteLines(int first, int last, const LineRewrite& rewrite)
+std::optional<int> SECEditController::RewriteLines(int first, int last, const LineRewrite& rewrite)
 {
     ISECEditBuffer* buffer = m_pEdit->GetBuffer();
     std::wstring text;
@@ -415,7 +415,7 @@ int SECEditController::RewriteLines(int first, int last, const LineRewrite& rewr
         const SECEditLineColPair lines(blockFirst, 0, blockLast, LineLength(blockLast));
         CString copy;
         if (!m_pEdit->GetText(copy, blockFirst, 0, blockLast, lines.m_end.m_nCol))
-            break;
+            return std::nullopt;
         const std::wstring_view chars = copy.view();
         text.clear();
         size_t at = 0;
@@ -428,7 +428,8 @@ int SECEditController::RewriteLines(int first, int last, const LineRewrite& rewr
         }
         // A line grown past the longest a line may be is broken, which moves the lines below.
         const int linesBefore = m_pEdit->GetLineCount();
-        m_pEdit->ReplaceText(lines, text.c_str(), static_cast<int>(text.size()));
+        if (!m_pEdit->ReplaceText(lines, text.c_str(), static_cast<int>(text.size())))
+            return std::nullopt;
         const int added = m_pEdit->GetLineCount() - linesBefore;
         last += added;
         blockFirst = blockLast + added + 1;
@@ -444,12 +445,18 @@ void SECEditController::Tab()
     if (!multiLine) {
         const BOOL overwrite = m_pEdit->IsOverwrite();
         if (!overwrite || m_caret.m_nCol >= LineLength(m_caret.m_nLine)) {
-            UndoGroup group(m_pEdit);
-            if (SelectionExists())
-                ReplaceSelection(CString());
-            FillVirtualSpace();
-            m_pEdit->InsertTab(m_caret.m_nLine, m_caret.m_nCol);
+            const SECEditSelection selection = m_sel;
+            const SECEditLineCol caret = m_caret;
+            SECEdit::Attempt attempt(*m_pEdit);
             m_pLastTyping = nullptr;
+            if (SelectionExists() && !ReplaceSelection(CString()))
+                return;
+            FillVirtualSpace();
+            if (!m_pEdit->InsertTab(m_caret.m_nLine, m_caret.m_nCol)) {
+                TakeBackRefused(attempt, selection, caret);
+                return;
+            }
+            attempt.Keep();
         } else {
             const int t = TabSize();
             if (t == 1) {
@@ -462,16 +469,23 @@ void SECEditController::Tab()
         }
         return;
     }
+    const SECEditSelection selection = m_sel;
+    const SECEditLineCol caret = m_caret;
     if (IsColumnSelection()) {
-        UndoGroup group(m_pEdit);
-        const int left = std::min(DisplayColumn(m_sel.m_start), DisplayColumn(m_sel.m_end));
-        for (int line = m_sel.GetFirst().m_nLine; line <= m_sel.GetLast().m_nLine; ++line) {
+        SECEdit::Attempt attempt(*m_pEdit);
+        // Each insertion clears the selection: its lines are the ones it had before the first.
+        const SECEditLineCol first = selection.GetFirst(), last = selection.GetLast();
+        const int left = std::min(DisplayColumn(selection.m_start), DisplayColumn(selection.m_end));
+        const int right = DisplayColumn(last);
+        for (int line = first.m_nLine; line <= last.m_nLine; ++line) {
             const int column = ColumnFromDisplay(line, left);
-            if (column <= LineLength(line))
-                m_pEdit->InsertTab(line, column);
+            if (column <= LineLength(line) && !m_pEdit->InsertTab(line, column)) {
+                TakeBackRefused(attempt, selection, caret);
+                return;
+            }
         }
-        const SECEditLineCol first = m_sel.GetFirst(), last = m_sel.GetLast();
-        m_sel.Set(first, { last.m_nLine, ColumnFromDisplay(last.m_nLine, DisplayColumn(last) + 1) }, SelectColumn);
+        attempt.Keep();
+        m_sel.Set(first, { last.m_nLine, ColumnFromDisplay(last.m_nLine, right + 1) }, SelectColumn);
         RepaintLines(first.m_nLine, last.m_nLine);
         return;
     }
@@ -481,15 +495,21 @@ void SECEditController::Tab()
     if (m_sel.m_nMode != SelectLines && m_sel.GetLast().m_nCol == 0)
         --last;
     {
-        UndoGroup group(m_pEdit);
         Frozen frozen(*this);
+        SECEdit::Attempt attempt(*m_pEdit);
         m_sel.Clear();
         const CString tab = m_pEdit->TabText({ first, 0 });
-        last = RewriteLines(first, last, [&](std::wstring_view line, std::wstring& out) {
+        const std::optional<int> rewritten = RewriteLines(first, last, [&](std::wstring_view line, std::wstring& out) {
             if (!std::all_of(line.begin(), line.end(), [](wchar_t ch) { return ch == L' ' || ch == L'\t'; }))
                 out += tab.view();
             out += line;
         });
+        if (!rewritten) {
+            TakeBackRefused(attempt, selection, caret);
+            return;
+        }
+        attempt.Keep();
+        last = *rewritten;
     }
     m_sel.Set({ first, 0 }, { last, LineLength(last) }, SelectLines);
     if (!caretAtEnd)
@@ -511,11 +531,13 @@ void SECEditController::Outdent()
         if (m_sel.m_nMode != SelectLines && m_sel.GetLast().m_nCol == 0)
             --last;
         {
-            UndoGroup group(m_pEdit);
             Frozen frozen(*this);
+            const SECEditSelection selection = m_sel;
+            const SECEditLineCol caret = m_caret;
+            SECEdit::Attempt attempt(*m_pEdit);
             m_sel.Clear();
             const size_t t = TabSize();
-            last = RewriteLines(first, last, [&](std::wstring_view line, std::wstring& out) {
+            const std::optional<int> rewritten = RewriteLines(first, last, [&](std::wstring_view line, std::wstring& out) {
                 // A leading tab, or up to a tab's width of blanks.
                 size_t count = 0;
                 if (!line.empty() && line[0] == L'\t')
@@ -525,6 +547,12 @@ void SECEditController::Outdent()
                         ++count;
                 out += line.substr(count);
             });
+            if (!rewritten) {
+                TakeBackRefused(attempt, selection, caret);
+                return;
+            }
+            attempt.Keep();
+            last = *rewritten;
         }
         m_sel.Set({ first, 0 }, { last, LineLength(last) }, SelectLines);
         if (!caretAtEnd)

@@ -108,6 +108,25 @@ TEST_F(SmallBlocks, AnEditRefusedPartOfTheWayChangesNothingAndSaysSo)
                 Press(VK_RETURN);
             },
             editFailed },
+        { "indenting lines", L"one\r\ntwo\r\nthree", [&] { C().SetSelection(SECEditLineColPair(0, 0, 2, 5), SECEditController::SelectStream); },
+            [&] {
+                m_edit.refuseNextInsert = true;
+                Press(VK_TAB);
+            },
+            editFailed },
+        { "outdenting lines", L"    one\r\n    two", [&] { C().SetSelection(SECEditLineColPair(0, 0, 1, 7), SECEditController::SelectStream); },
+            [&] {
+                m_edit.refuseNextInsert = true;
+                Press(VK_TAB, Shift);
+            },
+            editFailed },
+        { "a tab into a column block: its second line refused", L"abc\r\nabc\r\nabc",
+            [&] { C().SetSelection(SECEditLineColPair(0, 1, 2, 2), SECEditController::SelectColumn); },
+            [&] {
+                m_edit.insertsBeforeRefusal = 1;
+                Press(VK_TAB);
+            },
+            editFailed },
         { "a drop that moves text within the view", L"one two\r\nthree", [&] { Select(0, 0, 4); },
             [&] {
                 m_edit.refuseNextInsert = true;
