@@ -1,5 +1,5 @@
 // An edit the model refuses part of the way (a line that would grow too wide, a write refused,
-// a step of undo or redo that fails) changes nothing and says so; and the caret after an undo or
+// memory that runs out, a step of undo or redo that fails) changes nothing and says so; and the caret after an undo or
 // redo of a replace-all stands where it does after those of one replacement.
 
 #include "EditViewFixture.h"
@@ -76,6 +76,12 @@ TEST_F(SmallBlocks, AnEditRefusedPartOfTheWayChangesNothingAndSaysSo)
             [&] { C().ReplaceAll(Replacing(L"ab", L"xyz")); }, L"Cannot replace text. Line would exceed 3000 characters." },
         { "replace all: a later block's write refused", ShortLines, [&] { m_edit.insertsBeforeRefusal = 1; },
             [&] { C().ReplaceAll(Replacing(L"ab", L"xyz")); },
+            L"Cannot replace text. The editor refused to write a replacement, so the text has been left as it was." },
+        { "replace all: no memory for reading a later block", ShortLines, {},
+            [&] {
+                m_edit.readsBeforeNoMemory = 1;
+                C().ReplaceAll(Replacing(L"ab", L"xyz"));
+            },
             L"Cannot replace text. The editor refused to write a replacement, so the text has been left as it was." },
         { "replace: the replacement refused after the match was deleted", L"one ab two", [&] { Select(0, 4, 6); },
             [&] {
@@ -173,12 +179,13 @@ TEST_F(SmallBlocks, AnEditRefusedPartOfTheWayChangesNothingAndSaysSo)
         EXPECT_EQ(m_edit.GetUndoCount(), undo);
         EXPECT_EQ(m_edit.GetRedoCount(), redo);
         EXPECT_EQ(m_edit.IsModified(), modified);
-        ASSERT_EQ(m_messages.texts.size(), 1u);
-        if (!c.message.empty()) {
+        EXPECT_EQ(m_messages.texts.size(), 1u);
+        if (!c.message.empty() && !m_messages.texts.empty()) {
             EXPECT_EQ(m_messages.texts[0], c.message);
         }
         m_edit.refuseNextInsert = false;
         m_edit.insertsBeforeRefusal = -1;
+        m_edit.readsBeforeNoMemory = -1;
     }
 }
 

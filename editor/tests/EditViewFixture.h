@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 // Positions print as (line, column).
 inline void PrintTo(const SECEditLineCol& p, std::ostream* os) { *os << "(" << p.m_nLine << ", " << p.m_nCol << ")"; }
 
@@ -32,12 +34,13 @@ enum Modifiers : unsigned { NoMods = 0, Ctrl = 1, Shift = 2, Alt = 4 };
 
 // The model, noting the longest part of one line that anything has read from it at once, and
 // refusing the next insertion into its text once refuseNextInsert is set (a write that fails), or
-// the one after insertsBeforeRefusal more.
+// the one after insertsBeforeRefusal more; the read after readsBeforeNoMemory more finds no memory.
 class ReadNotingEdit : public SECEdit {
 public:
     int longestRead = 0;
     bool refuseNextInsert = false;
     int insertsBeforeRefusal = -1;
+    int readsBeforeNoMemory = -1;
     std::unique_ptr<ISECEditBuffer> CreateBuffer() override { return std::make_unique<RefusingBuffer>(refuseNextInsert, insertsBeforeRefusal); }
     int furthestRead = 0; // the last column read of a line
     BOOL GetText(CString& text, int startLine, int startCol, int endLine, int endCol) override
@@ -69,6 +72,8 @@ private:
 
     void Note(int startLine, int startCol, int endLine, int endCol)
     {
+        if (readsBeforeNoMemory >= 0 && readsBeforeNoMemory-- == 0)
+            throw std::bad_alloc();
         if (startLine == endLine) {
             longestRead = std::max(longestRead, endCol - startCol);
             furthestRead = std::max(furthestRead, endCol);
