@@ -146,7 +146,8 @@ public:
     virtual BOOL DeleteText(int startLine, int startCol, int endLine, int endCol);
     // Replaces the range by text (length -1: up to the terminating zero) as one undo step, with
     // one deletion and one insertion however large; where the text has as many lines as the
-    // range, each line keeps its flags and data. FALSE when the range is no place in the text.
+    // range, each line keeps its flags and data. FALSE, with nothing changed, when the range is no
+    // place in the text or the insertion is refused.
     BOOL ReplaceText(const SECEditLineColPair& range, const wchar_t* text, int length = -1);
     virtual BOOL GetText(CString& text, int startLine, int startCol, int endLine, int endCol);
     virtual int GetLinePointer(const wchar_t*& text, int startLine, int startCol, int endLine, int endCol);

@@ -95,6 +95,12 @@ TEST_F(SmallBlocks, AnEditRefusedPartOfTheWayChangesNothingAndSaysSo)
                 Press('V', Ctrl);
             },
             editFailed },
+        { "typing a character", L"one ab two", [&] { Place(0, 4); },
+            [&] {
+                m_edit.refuseNextInsert = true;
+                Type(L"q");
+            },
+            editFailed },
         { "typing over a selection", L"one ab two", [&] { Select(0, 4, 6); },
             [&] {
                 m_edit.refuseNextInsert = true;
