@@ -307,19 +307,20 @@ TEST_F(EditFind, ReplaceAllKeepsBookmarksThroughUndoAndRedoAndReplacesAMatchArou
     EXPECT_TRUE(flagsKept());
 }
 
-TEST_F(EditFind, ReplaceAllStopsAtTheFirstLineThatWouldGrowTooLong)
+TEST_F(EditFind, ReplaceAllThatWouldGrowALineTooLongReplacesNothing)
 {
     const std::wstring longLine = L"ab" + std::wstring(SECEdit::DefaultMaxLineLength - 4, L'.');
-    SetText((L"ab\r\n" + longLine + L"\r\nab").c_str());
+    const std::wstring text = L"ab\r\n" + longLine + L"\r\nab";
+    SetText(text.c_str());
     auto& state = GetFindState();
     state = {};
     state.strFind = L"ab";
     state.strReplace = L"abcdef";
-    EXPECT_EQ(C().ReplaceAll(state), 1);
-    EXPECT_EQ(Text(), L"abcdef\r\n" + longLine + L"\r\nab") << "the replacements before the long line stay; none after it";
-    ASSERT_GE(m_messages.texts.size(), 2u);
-    EXPECT_NE(m_messages.texts[m_messages.texts.size() - 2].find(L"Line would exceed"), std::wstring::npos);
-    EXPECT_EQ(m_messages.texts.back(), L"The document has been searched and 1 replacements were made.");
+    EXPECT_EQ(C().ReplaceAll(state), 0);
+    EXPECT_EQ(Text(), text) << "the replacement before the long line stayed";
+    EXPECT_EQ(m_edit.GetUndoCount(), 0);
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_EQ(m_messages.texts[0], L"Cannot replace text. Line would exceed 2048 characters.");
 }
 
 TEST_F(EditFind, ReplaceAllOfABigTextGoesInBlocksAsOneUndoStep)
