@@ -395,5 +395,5 @@ private:
     BOOL m_tripleClickArmed = FALSE;
     BOOL m_bAltUsed = FALSE; // Alt held for a column selection or an Alt accelerator: its release opens no menu
     DWORD m_dwDoubleClickTime = 0;
-    CPoint m_ptDoubleClick;
+    CPoint m_ptDoubleClick; // in the text's coordinates: a scroll since moves the text under the pointer
 };

@@ -92,6 +92,47 @@ TEST_F(EditMouse, DoubleClickSelectsAWordAndATripleClickTheLine)
     EXPECT_EQ(Selected(), L"alpha beta gamma\r\n");
 }
 
+// A click soon after a double click, where it was on the screen, is no third click once a press on
+// the editor's own scroll bar came between: not when the thumb dragged the text away (the press,
+// move and release arriving at once, as from a program that fell behind), nor when the press
+// moved nothing. The click places the caret at the line under it.
+TEST_F(EditMouse, APressOnTheScrollBarEndsTheClicksOfATripleClick)
+{
+    SetText(Lines(2000).c_str());
+    Press(VK_HOME, Ctrl);
+    RECT client;
+    m_view->GetClientRect(&client);
+    const int arrow = GetSystemMetrics(SM_CYVSCROLL), barX = client.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const POINT thumb = ScreenPoint(m_view->m_hWnd, barX, arrow + 2);
+    struct Case {
+        const char* name;
+        POINT letGo;
+        int topLine;
+    } cases[] = {
+        { "the thumb dragged three quarters down", ScreenPoint(m_view->m_hWnd, barX, arrow + 2 + (client.bottom - 2 * arrow) * 3 / 4), 1000 },
+        { "the thumb pressed and let go", thumb, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Press(VK_HOME, Ctrl);
+        headless->Advance(2000);
+        const POINT word = At(0, 1);
+        Click(word);
+        Click(word);
+        ASSERT_EQ(Selected(), L"line");
+        headless->InjectMouseMove(thumb);
+        headless->InjectButton(1, true, thumb);
+        headless->InjectMouseMove(c.letGo);
+        headless->InjectButton(1, false, c.letGo);
+        Pump();
+        const int top = m_view->GetViewport().GetTopLine();
+        EXPECT_GE(top, c.topLine);
+        Click(word);
+        EXPECT_EQ(Selected(), L"");
+        EXPECT_EQ(Caret(), SECEditLineCol(top, 1));
+    }
+}
+
 TEST_F(EditMouse, HoldingThePointerBelowTheTextScrollsOnTheClock)
 {
     SetText(Lines(200).c_str());
