@@ -54,29 +54,22 @@ std::string PasswordDatabaseHome()
     return found->pw_dir;
 }
 
+// The name within the folder; nothing when there is no folder.
+std::string Within(const std::string& folder, const char* name)
+{
+    return folder.empty() ? std::string() : folder + "/" + name;
+}
+
 // An XDG base directory: the variable when it holds an absolute path, else its default under home;
 // empty without either.
 std::string BaseDirectory(const char* variable, const char* underHome)
 {
     if (std::string base = AbsoluteEnv(variable); !base.empty())
         return WithoutTrailingSlash(base);
-    const std::string home = HomeFolder();
-    return home.empty() ? std::string() : home + "/" + underHome;
+    return Within(HomeFolder(), underHome);
 }
 
-// A folder in the XDG data folder, or nothing without one.
-std::string DataFolder(const char* name)
-{
-    const std::string data = BaseDirectory("XDG_DATA_HOME", ".local/share");
-    return data.empty() ? std::string() : data + "/" + name;
-}
-
-// A folder under home, or nothing without one.
-std::string UnderHome(const char* name)
-{
-    const std::string home = HomeFolder();
-    return home.empty() ? std::string() : home + "/" + name;
-}
+std::string DataFolder(const char* name) { return Within(BaseDirectory("XDG_DATA_HOME", ".local/share"), name); }
 
 // The value of a user-dirs.dirs line: a double-quoted shell word that starts with "$HOME" or "/".
 std::string UserDirValue(std::string_view quoted)
@@ -122,7 +115,7 @@ std::string SpecialFolder(int csidl)
 {
     switch (csidl & ~CSIDL_FLAG_CREATE) {
     case CSIDL_DESKTOP:
-    case CSIDL_DESKTOPDIRECTORY: return UserDirectory("DESKTOP", UnderHome("Desktop"));
+    case CSIDL_DESKTOPDIRECTORY: return UserDirectory("DESKTOP", Within(HomeFolder(), "Desktop"));
     case CSIDL_PERSONAL: return UserDirectory("DOCUMENTS", HomeFolder());
     case CSIDL_MYMUSIC: return UserDirectory("MUSIC", HomeFolder());
     case CSIDL_MYPICTURES: return UserDirectory("PICTURES", HomeFolder());
@@ -135,7 +128,7 @@ std::string SpecialFolder(int csidl)
     case CSIDL_STARTMENU: return DataFolder("applications");
     case CSIDL_FONTS: return DataFolder("fonts");
     case CSIDL_FAVORITES: return DataFolder("Favorites");
-    case CSIDL_PROGRAM_FILES: return UnderHome(".local/lib");
+    case CSIDL_PROGRAM_FILES: return Within(HomeFolder(), ".local/lib");
     case CSIDL_PROFILE: return HomeFolder();
     case CSIDL_WINDOWS:
     case CSIDL_SYSTEM: return SettingsFolder();
@@ -155,11 +148,7 @@ BOOL SHGetSpecialFolderPathW(HWND, LPWSTR path, int csidl, BOOL create)
     return TRUE;
 }
 
-std::string SettingsFolder()
-{
-    const std::string config = BaseDirectory("XDG_CONFIG_HOME", ".config");
-    return config.empty() ? std::string() : config + "/Formulon";
-}
+std::string SettingsFolder() { return Within(BaseDirectory("XDG_CONFIG_HOME", ".config"), "Formulon"); }
 
 bool EnsureSettingsFolder()
 {
