@@ -357,6 +357,9 @@ private:
     bool SelectionIsMatch(const _SEC_FIND_REPLACE_STATE& state, EditMatchGroups* groups);
     // FALSE, after saying why, for a regular expression that does not compile.
     BOOL PatternIsValid(const _SEC_FIND_REPLACE_STATE& state);
+    // Whether the last search gave up where the pattern needs too much backtracking; if so, after
+    // saying so.
+    bool ToldSearchGaveUp(const _SEC_FIND_REPLACE_STATE& state);
 
     SECEditViewport* m_pViewport = nullptr;
     SECEdit* m_pEdit = nullptr;

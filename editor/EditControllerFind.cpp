@@ -168,7 +168,18 @@ BOOL SECEditController::FindNext(_SEC_FIND_REPLACE_STATE& state)
         m_nFindCount = 0;
     }
     int line = 0, column = 0;
-    const int length = state.strFind.IsEmpty() ? 0 : m_pEdit->Find(start.m_nLine, start.m_nCol, line, column, MakeRequest(state));
+    // A long search shows the busy cursor and lets the windows paint; Esc ends it with the
+    // selection as it was.
+    EditBusyRun busy;
+    const int length = state.strFind.IsEmpty()
+        ? 0
+        : m_pEdit->Find(start.m_nLine, start.m_nCol, line, column, MakeRequest(state), -1, -1, [&] { return busy.KeepGoing(); });
+    busy.Finish();
+    if (busy.Stopped() || ToldSearchGaveUp(state)) {
+        m_strFind.Empty();
+        m_nFindCount = 0;
+        return FALSE;
+    }
     if (length > 0) {
         if (m_nFindCount != 0 && SelectionExists() && m_sel.GetFirst() == SECEditLineCol(line, column)) {
             ShowMessage(WithText(IDS_EDIT_FINISHED_SEARCH, state.strFind));
@@ -210,6 +221,16 @@ BOOL SECEditController::PatternIsValid(const _SEC_FIND_REPLACE_STATE& state)
     return FALSE;
 }
 
+bool SECEditController::ToldSearchGaveUp(const _SEC_FIND_REPLACE_STATE& state)
+{
+    ISECEditBuffer* buffer = m_pEdit->GetBuffer();
+    int line = 0, column = 0;
+    if (!buffer || buffer->RegexGaveUpAt() < 0 || !buffer->OffsetToLineCol(buffer->RegexGaveUpAt(), line, column))
+        return false;
+    ShowMessage(WithTexts(IDS_EDIT_REGEXP_GAVE_UP, { state.strFind, CString(std::to_wstring(line + 1)) }));
+    return true;
+}
+
 bool SECEditController::SelectionIsMatch(const _SEC_FIND_REPLACE_STATE& state, EditMatchGroups* groups)
 {
     ISECEditBuffer* buffer = m_pEdit->GetBuffer();
@@ -222,7 +243,7 @@ bool SECEditController::SelectionIsMatch(const _SEC_FIND_REPLACE_STATE& state, E
     request.forward = true;
     request.wrap = false;
     const std::vector<EditMatch> matches = buffer->FindAll(from, to, request, {}, groups);
-    return !matches.empty() && matches.front().offset == from && matches.front().length == to - from;
+    return buffer->RegexGaveUpAt() < 0 && !matches.empty() && matches.front().offset == from && matches.front().length == to - from;
 }
 
 BOOL SECEditController::NeedsFindBeforeReplace(_SEC_FIND_REPLACE_STATE& state)
@@ -417,6 +438,11 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
     }, request.regularExpression ? &groups : nullptr);
     if (cancelled)
         matches.clear();
+    if (!cancelled && buffer->RegexGaveUpAt() >= 0) {
+        busy.Finish();
+        ToldSearchGaveUp(state);
+        return 0;
+    }
     const int blockChars = ReplaceAllBlock();
     // A longer line is written in parts twice as long: each write also costs the editor work that
     // grows with the line (its colours, the caret's place), so the parts are fewer than the blocks.
@@ -572,7 +598,7 @@ int SECEditController::MarkAll(_SEC_FIND_REPLACE_STATE& state)
     EditBusyRun busy;
     const std::vector<EditMatch> matches = buffer->FindAll(0, INT_MAX, request, [&] { return busy.KeepGoing(); });
     busy.Finish();
-    if (busy.Stopped())
+    if (busy.Stopped() || ToldSearchGaveUp(state))
         return 0;
     if (matches.empty()) {
         CString message;

@@ -8,6 +8,8 @@
 #include "platform/script/VbsObjects.h"
 
 #include <algorithm>
+#include <chrono>
+#include <string>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -147,6 +149,62 @@ bool InsideLineBreak(std::wstring_view text, size_t at)
     return at > 0 && at < text.size() && text[at - 1] == L'\r' && text[at] == L'\n';
 }
 
+// How a search paces itself at each place it tries a match from. A script's search asks the
+// running script whether to go on, as its statements do (the host paints and takes the Stop
+// meanwhile); the editor's search works in slices, each ended at the next place once it has run
+// a while, so that the editor paints between them.
+enum class Pacing { ScriptStop, Slices };
+
+// What the callout the pattern begins with sees: each place a match is tried from.
+class Attempts {
+public:
+    static constexpr uint32_t CalloutNumber = 255;
+    static constexpr const wchar_t* Callout = L"(?C255)";
+
+    explicit Attempts(Pacing pacing) : m_pacing(pacing), m_sliceEnd(std::chrono::steady_clock::now() + Slice) {}
+
+    // A try from start on begins: a slice ends only past start, so that each try gets on.
+    void From(PCRE2_SIZE start)
+    {
+        m_latest.reset();
+        m_first = start;
+    }
+    // The place the latest try of the engine started from, when the callout told it.
+    std::optional<PCRE2_SIZE> Latest() const { return m_latest; }
+    // The slice ended at Latest(); else a try that the callout ended was stopped.
+    bool Paused() const { return m_paused; }
+
+    static int AtStart(pcre2_callout_block* block, void* data)
+    {
+        if (block->callout_number != CalloutNumber || block->pattern_position != std::char_traits<wchar_t>::length(Callout))
+            return 0; // the pattern's own callout
+        return static_cast<Attempts*>(data)->GoOnFrom(block->start_match) ? 0 : PCRE2_ERROR_CALLOUT;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds Slice { 25 };
+
+    bool GoOnFrom(PCRE2_SIZE place) noexcept
+    {
+        m_latest = place;
+        if (m_pacing == Pacing::ScriptStop) {
+            try {
+                return RunningScriptKeepGoing();
+            } catch (...) {
+                return false; // nothing may pass through the engine
+            }
+        }
+        m_paused = place > m_first && std::chrono::steady_clock::now() >= m_sliceEnd;
+        return !m_paused;
+    }
+
+    Pacing m_pacing;
+    std::chrono::steady_clock::time_point m_sliceEnd;
+    PCRE2_SIZE m_first = 0;
+    std::optional<PCRE2_SIZE> m_latest;
+    bool m_paused = false;
+};
+
 struct CodeDeleter {
     void operator()(pcre2_code* code) const { pcre2_code_free(code); }
 };
@@ -213,7 +271,7 @@ public:
     int Positions(std::wstring_view text, size_t from, bool all, bool lineBreakUnits, bool textGoesOn, size_t& resume,
                   std::vector<std::pair<int, int>>& found, std::vector<std::pair<int, int>>* groups) override
     {
-        return Search(text, from, all, lineBreakUnits, textGoesOn, resume, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
+        return Search(text, from, all, lineBreakUnits, textGoesOn, resume, Pacing::Slices, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
             found.emplace_back(static_cast<int>(offset + ovector[0]), static_cast<int>(ovector[1] - ovector[0]));
             if (!groups)
                 return;
@@ -314,15 +372,25 @@ private:
             }
         }
         pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &m_groups);
-        if (lineBreakUnits) {
-            // \E ends a \Q quote left open at the pattern's end, and is ignored elsewhere.
+        // The callout first tells each place a match is tried from (see AtStart). \E ends a \Q
+        // quote left open at the pattern's end, and is ignored elsewhere.
+        const std::wstring lineEnd = lineBreakUnits ? L"(?!(?<=\\r)\\n)" : L"";
+        m_startCallout = false;
+        for (const bool callout : { true, false }) {
+            if (!callout && !lineBreakUnits)
+                break;
             int error = 0;
             PCRE2_SIZE offset = 0;
-            pcre2_code* wrapped = compile(L"(?:" + m_pattern + L"\\E)(?!(?<=\\r)\\n)", error, offset);
+            pcre2_code* wrapped = compile((callout ? std::wstring(Attempts::Callout) : L"") + L"(?:" + m_pattern + L"\\E)" + lineEnd, error, offset);
             uint32_t groups = 0;
-            if (wrapped && pcre2_pattern_info(wrapped, PCRE2_INFO_CAPTURECOUNT, &groups) == 0 && groups == m_groups)
+            const bool same = wrapped && pcre2_pattern_info(wrapped, PCRE2_INFO_CAPTURECOUNT, &groups) == 0 && groups == m_groups;
+            if (same)
                 std::swap(code, wrapped);
             pcre2_code_free(wrapped);
+            if (same) {
+                m_startCallout = callout;
+                break;
+            }
         }
         m_code.reset(code);
         pcre2_pattern_info(code, PCRE2_INFO_MAXLOOKBEHIND, &m_lookbehind);
@@ -334,14 +402,19 @@ private:
     // CR LF is one unit: a match that starts or ends between its CR and LF is passed over, and the
     // search goes on from the character after the one it started at. With textGoesOn the subject is
     // the start of a longer text: the search stops at the first match more text could change or that
-    // ends at the subject's end, and resume takes its start (else the subject's end). A code unit no UTF-32 text holds (a lone surrogate)
-    // is a barrier no match crosses and no line end: the stretches between such units are searched
-    // as texts of their own, each checked once, so that a global search stays linear in the
-    // subject (the engine's own check would read the rest of it at every match). 0, or the number
-    // of the error that ended the search.
+    // ends at the subject's end, and resume takes its start (else the subject's end). A code unit no
+    // UTF-32 text holds (a lone surrogate) is a barrier no match crosses and no line end: the
+    // stretches between such units are searched as texts of their own, each checked once, so that a
+    // global search stays linear in the subject (the engine's own check would read the rest of it at
+    // every match).
+    // Each place a match is tried from is bounded: where backtracking would go past the engine's
+    // limits, the automaton tries every way at once from that place alone, and where it finds no
+    // match either, the search ends there (resume takes the place) with kOutOfStackSpace, rather
+    // than trying the next place as hard: the pattern needs too much backtracking. The pacing asks
+    // at each place whether to go on (see Pacing). 0, or the number of the error that ended the search.
     template<typename Found>
     int Search(std::wstring_view subject, size_t from, bool all, bool lineBreakUnits, bool textGoesOn, size_t& resume,
-               Found found)
+               Pacing pacing, Found found)
     {
         resume = subject.size();
         if (int error = Compile(lineBreakUnits))
@@ -349,8 +422,11 @@ private:
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
             pcre2_match_data_create_from_pattern(m_code.get(), nullptr));
         std::unique_ptr<pcre2_match_context, MatchContextDeleter> context(pcre2_match_context_create(nullptr));
-        pcre2_set_match_limit(context.get(), 5'000'000);
+        pcre2_set_match_limit(context.get(), 1'000'000);
         pcre2_set_depth_limit(context.get(), 10'000);
+        Attempts attempts(pacing);
+        if (m_startCallout)
+            pcre2_set_callout(context.get(), Attempts::AtStart, &attempts);
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> automatonData(pcre2_match_data_create(1, nullptr));
         std::vector<int> workspace;
         const auto invalid = [](wchar_t unit) {
@@ -368,23 +444,30 @@ private:
             // The last stretch of a window ends where more text follows: a match that reaches it is partial.
             const uint32_t atEnd = to < subject.size() ? PCRE2_NOTEOL : textGoesOn ? PCRE2_PARTIAL_HARD : 0;
             const uint32_t options = PCRE2_NO_UTF_CHECK | (begin > 0 ? PCRE2_NOTBOL : 0) | atEnd;
-            // A long subject is searched from many places, each up to the match limit: the script's
-            // stop is honoured between them.
             for (PCRE2_SIZE start = std::max(from, begin) - begin; start <= length;) {
                 if (RunningScriptStopRequested())
                     return 0;
+                attempts.From(start);
                 pcre2_match_data* matched = data.get();
                 int rc = pcre2_match(m_code.get(), text, length, start, options, matched, context.get());
                 if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT) {
-                    // Backtracking would take exponential time here ("(a+)+$" on many a's): the
-                    // automaton tries every way at once, in time bounded by the subject's length,
-                    // and gives the longest match at the first place one starts (without groups).
+                    // The automaton, from the place the engine gave up at, in time bounded by the
+                    // subject's length: the longest match there (without groups), if any.
+                    const PCRE2_SIZE at = attempts.Latest().value_or(start);
                     matched = automatonData.get();
                     workspace.resize(4096);
-                    rc = pcre2_dfa_match(m_code.get(), text, length, start, options, matched, context.get(),
+                    rc = pcre2_dfa_match(m_code.get(), text, length, at, options | PCRE2_ANCHORED, matched, context.get(),
                                          workspace.data(), workspace.size());
-                    if (rc < 0 && rc != PCRE2_ERROR_NOMATCH && rc != PCRE2_ERROR_PARTIAL)  // back-references
+                    if (rc < 0 && rc != PCRE2_ERROR_PARTIAL && rc != PCRE2_ERROR_CALLOUT) {  // none, or back-references
+                        resume = begin + at;
                         return vbs::kOutOfStackSpace;
+                    }
+                }
+                if (rc == PCRE2_ERROR_CALLOUT) {
+                    // Stopped, or paused at a place from which the search goes on.
+                    if (attempts.Paused())
+                        resume = begin + *attempts.Latest();
+                    return 0;
                 }
                 if (rc == PCRE2_ERROR_PARTIAL) {
                     resume = begin + pcre2_get_ovector_pointer(matched)[0];
@@ -418,7 +501,7 @@ private:
     HRESULT Matches(Call& c, const std::wstring& subject, bool all, std::vector<MatchData>& found)
     {
         size_t resume = 0;
-        const int error = Search(subject, 0, all, false, false, resume, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
+        const int error = Search(subject, 0, all, false, false, resume, Pacing::ScriptStop, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
             MatchData m;
             m.firstIndex = static_cast<LONG>(offset + ovector[0]);
             m.value = subject.substr(offset + ovector[0], ovector[1] - ovector[0]);
@@ -430,7 +513,10 @@ private:
             }
             found.push_back(std::move(m));
         });
-        return error ? c.Raise(error, vbs::ErrorText(error), vbs::kRuntimeErrorSource) : S_OK;
+        if (error)
+            return c.Raise(error, vbs::ErrorText(error), vbs::kRuntimeErrorSource);
+        // A search the script's stop ended fails: what it found so far is no answer.
+        return RunningScriptStopRequested() ? E_ABORT : S_OK;
     }
 
     HRESULT Replace(Call& c)
@@ -462,6 +548,7 @@ private:
     bool m_multiline = false;
     std::unique_ptr<pcre2_code, CodeDeleter> m_code;
     bool m_codeForLines = false; // m_code was compiled for Positions with lineBreakUnits
+    bool m_startCallout = false; // m_code begins with the callout Attempts sees
     uint32_t m_groups = 0;  // the pattern's capturing groups
     uint32_t m_lookbehind = 0; // the longest lookbehind of m_code, in characters
     int m_compileError = 0; // the engine's error of the last compile that failed, and where
