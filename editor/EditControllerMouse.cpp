@@ -55,9 +55,10 @@ void SECEditController::OnLButtonDown(UINT flags, CPoint point)
 {
     ::SetFocus(m_hWnd);
     const BOOL shift = (flags & MK_SHIFT) != 0, control = (flags & MK_CONTROL) != 0;
-    // A third click soon after a double click, where it was in the text, selects the line.
+    // A third click soon after a double click, where it was in the text, selects the line. The
+    // clicks are timed by when they were made: a program that fell behind handles them together.
     const CPoint inText = point + m_pViewport->GetLogOrigin();
-    if (m_tripleClickArmed && ::GetTickCount() - m_dwDoubleClickTime <= ::GetDoubleClickTime()
+    if (m_tripleClickArmed && static_cast<DWORD>(::GetMessageTime()) - m_dwDoubleClickTime <= ::GetDoubleClickTime()
         && std::abs(inText.x - m_ptDoubleClick.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) / 2
         && std::abs(inText.y - m_ptDoubleClick.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK) / 2 && point.x >= GetGutterWidth()) {
         m_tripleClickArmed = FALSE;
@@ -210,7 +211,7 @@ void SECEditController::OnLButtonDblClk(UINT flags, CPoint point)
     SelectWordAtCaret();
     PublishSelection();
     m_tripleClickArmed = TRUE;
-    m_dwDoubleClickTime = ::GetTickCount();
+    m_dwDoubleClickTime = static_cast<DWORD>(::GetMessageTime());
     m_ptDoubleClick = point + m_pViewport->GetLogOrigin();
 }
 

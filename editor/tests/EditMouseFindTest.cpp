@@ -92,6 +92,30 @@ TEST_F(EditMouse, DoubleClickSelectsAWordAndATripleClickTheLine)
     EXPECT_EQ(Selected(), L"alpha beta gamma\r\n");
 }
 
+// The third click is timed by when the clicks were made: a program that fell behind handles a
+// double click and a click long after it together, the clock standing still between them.
+TEST_F(EditMouse, AThirdClickIsTimedByWhenTheClicksWereMade)
+{
+    SetText(L"alpha beta gamma\r\nnext");
+    const POINT word = At(0, 7);
+    struct Case {
+        std::uint32_t apart;
+        const wchar_t* selected;
+    } cases[] = { { GetDoubleClickTime() + 300, L"" }, { 100, L"alpha beta gamma\r\n" } };
+    for (const Case& c : cases) {
+        headless->Advance(2000);
+        for (int click = 0; click < 3; ++click) {
+            if (click == 2)
+                headless->Advance(c.apart);
+            headless->InjectMouseMove(word);
+            headless->InjectButton(1, true, word);
+            headless->InjectButton(1, false, word);
+        }
+        Pump();
+        EXPECT_EQ(Selected(), c.selected) << c.apart;
+    }
+}
+
 // A click soon after a double click, where it was on the screen, is no third click once a press on
 // the editor's own scroll bar came between: not when the thumb dragged the text away (the press,
 // move and release arriving at once, as from a program that fell behind), nor when the press
