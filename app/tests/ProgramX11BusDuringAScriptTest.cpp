@@ -3,33 +3,12 @@
 // as it is while a menu or a box is open.
 
 #include "app/tests/ProgramX11Fixture.h"
+#include "app/tests/ReadmeBusClient.h"
 
 #include <fstream>
 #include <string>
 
 namespace {
-
-// The README's client, run as the README runs it (the system's Python with its GLib bindings):
-// CreateInstance, then GetFormulaString on the object it made; prints the
-// formula, or the name of the error the program answered with. It waits half the tests' wait limit
-// for each answer.
-std::string ClientScript()
-{
-    return "from gi.repository import Gio, GLib\n"
-           "bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)\n"
-           "name = 'org.formulon.FLN.Application'\n"
-           "def call(program, path, interface, method, arguments, reply):\n"
-           "    return bus.call_sync(program, path, interface, method, arguments, GLib.VariantType(reply),\n"
-           "                         Gio.DBusCallFlags.NONE, " + std::to_string(kWaitLimitMs / 2) + ", None).unpack()\n"
-           "(program,) = call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus', 'GetNameOwner',\n"
-           "                  GLib.Variant('(s)', (name,)), '(s)')\n"
-           "try:\n"
-           "    (page,) = call(program, '/FLN/Application', 'org.formulon.Automation.ClassObject', 'CreateInstance', None, '(o)')\n"
-           "    (value,) = call(program, page, 'org.formulon.Automation.Members', 'GetFormulaString', GLib.Variant('(av)', ([],)), '(v)')\n"
-           "    print(value)\n"
-           "except GLib.Error as error:\n"
-           "    print(Gio.DBusError.get_remote_error(error) or error.message)\n";
-}
 
 // A script that puts its own formula on the page and then loops for ever: a client that reads that
 // formula was answered while the script ran. Before the program serves the bus during a script's
@@ -40,7 +19,7 @@ TEST_F(ProgramX11, ABusClientIsAnsweredWhileAScriptLoops)
     PrivateBus bus;
     ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
     const std::string client = bus.root() + "/client.py";
-    std::ofstream(client) << ClientScript();
+    std::ofstream(client) << ReadmeBusClientScript("GetFormulaString", "[]");
     ScriptPagePlaces places;
     ASSERT_NO_FATAL_FAILURE(StartForTheScriptPage(places));
     ASSERT_TRUE(WaitFor([&] { return RunCommand(Busctl() + "status --no-pager org.formulon.FLN.Application").status == 0; }))
