@@ -403,9 +403,10 @@ int SECEdit::CopyLineText(int line, CString& text)
     return length;
 }
 
-int SECEdit::Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request, int stopLine, int stopCol)
+int SECEdit::Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request, int stopLine, int stopCol,
+                  bool* empty)
 {
-    return m_pBuffer ? m_pBuffer->Find(startLine, startCol, line, column, request, stopLine, stopCol) : 0;
+    return m_pBuffer ? m_pBuffer->Find(startLine, startCol, line, column, request, stopLine, stopCol, empty) : 0;
 }
 
 BOOL SECEdit::IsValidPosition(int line, int column, BOOL any)

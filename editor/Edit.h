@@ -151,7 +151,8 @@ public:
     virtual BOOL GetText(CString& text, int startLine, int startCol, int endLine, int endCol);
     virtual int GetLinePointer(const wchar_t*& text, int startLine, int startCol, int endLine, int endCol);
     virtual void UpdateModified();
-    virtual int Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request, int stopLine = -1, int stopCol = -1);
+    virtual int Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request, int stopLine = -1, int stopCol = -1,
+                     bool* empty = nullptr);
     virtual void CreateFontInfoFromConfig();
     virtual BOOL InsertTab(int line, int column);
     // What a Tab at the position inserts: a tab, or the blanks to the next tab stop when the

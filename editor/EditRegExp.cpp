@@ -98,8 +98,8 @@ ComPtr<IRegExpPositions> PositionsOf(const COleDispatchDriver& regExp)
 
 } // namespace
 
-int SECEditRegExp::Positions(std::wstring_view text, int from, bool all, bool textGoesOn, std::vector<std::pair<int, int>>& matches,
-                             std::vector<std::pair<int, int>>* groups)
+int SECEditRegExp::Positions(std::wstring_view text, int from, bool all, bool textGoesOn, bool searchStartsAtFrom,
+                             std::vector<std::pair<int, int>>& matches, std::vector<std::pair<int, int>>* groups)
 {
     const int end = static_cast<int>(text.size());
     if (!m_regExp.m_lpDispatch || GetPattern().IsEmpty())
@@ -108,7 +108,8 @@ int SECEditRegExp::Positions(std::wstring_view text, int from, bool all, bool te
     if (!positions)
         return end;
     size_t resume = text.size();
-    positions->Positions(text, static_cast<size_t>(std::max(from, 0)), all, true, textGoesOn, resume, matches, groups);
+    positions->Positions(text, static_cast<size_t>(std::max(from, 0)), all, true, textGoesOn, searchStartsAtFrom, resume, matches,
+                         groups);
     return static_cast<int>(std::min(resume, text.size()));
 }
 
