@@ -392,10 +392,10 @@ TEST_P(EditRegExpFindBlocks, FindReplaceAndMarkAllSeeTheWholeTextAsAScriptsRegEx
         { L"ab", L"a", L"ab\r" + std::wstring(1000, L'x') + L"ab" },
         // A pattern that consumes characters sees CR and LF as they are; ^, $ and empty matches
         // never fall between them.
-        { L"\\s", L"_", L"ab\r\ncd\r\n" },
+        { .pattern = L"\\s", .replacement = L"_", .text = L"ab\r\ncd\r\n", .replaceThrough = true },
         { L"\\n", L"_", L"ab\r\ncd\r\n" },
-        { L"\\r\\n", L"_", L"ab\r\ncd\r\n" },
-        { L"b\\n", L"_", L"ab\r\ncd\r\n" },
+        { .pattern = L"\\r\\n", .replacement = L"_", .text = L"ab\r\ncd\r\n", .replaceThrough = true },
+        { L"b\\r", L"_", L"ab\r\ncd\r\n" },
         { L"[\\s\\S]", L"_", L"ab\r\ncd\r\n" },
         { L"[^a]", L"_", L"ab\r\ncd\r\n" },
         { L"\\r", L"X", L"ab\r\ncd" },
@@ -455,6 +455,38 @@ TEST_P(EditRegExpFindBlocks, FindReplaceAndMarkAllSeeTheWholeTextAsAScriptsRegEx
         SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " -> " << c.replacement << " on " << c.text.substr(0, 40)
                                         << " (" << c.text.size() << ")");
         Check(c);
+    }
+}
+
+// Replace writes only over a match it can see whole: a selection is the match only when a search
+// from its start finds exactly it (not merely a match that starts there), and a replacement over
+// line breaks is refused when any line it makes, the last among them, would grow too long.
+TEST_P(EditRegExpFindBlocks, ReplaceWritesOverAWholeMatchThatFitsItsLines)
+{
+    const std::wstring longTail(SECEdit::DefaultMaxLineLength - 1, L'x');
+    struct Row {
+        Case c;
+        SECEditLineCol selectedTo;
+        std::wstring text;             // after Replace pressed once
+        std::wstring selected;         // then selected
+        std::vector<std::wstring> said;
+    };
+    const std::wstring tooLong = L"Cannot replace text. Line would exceed " + std::to_wstring(SECEdit::DefaultMaxLineLength) + L" characters.";
+    const Row rows[] = {
+        { { L"ab", L"X", L"ab cd ab" }, { 0, 4 }, L"ab cd ab", L"ab", {} },
+        { { .pattern = L"ab", .replacement = L"X", .text = L"ab cd ab", .regExp = false }, { 0, 4 }, L"ab cd ab", L"ab", {} },
+        { { L"a\\r\\nb", L"y", L"a\r\nb" + longTail }, { 1, 1 }, L"y" + longTail, L"", { L"Cannot find the string 'a\\r\\nb'." } },
+        { { L"a\\r\\nb", L"yy", L"a\r\nb" + longTail }, { 1, 1 }, L"a\r\nb" + longTail, L"a\r\nb", { tooLong } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "pattern " << row.c.pattern << " -> " << row.c.replacement);
+        Start(row.c);
+        C().SetSelection(0, 0, row.selectedTo.m_nLine, row.selectedTo.m_nCol);
+        ASSERT_NO_FATAL_FAILURE(Open(row.c, false));
+        Press('R', Alt);
+        EXPECT_EQ(Text(), row.text);
+        EXPECT_EQ(Selected(), row.selected);
+        EXPECT_EQ(m_messages.texts, row.said);
     }
 }
 
