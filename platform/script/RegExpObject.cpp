@@ -231,8 +231,8 @@ PatternForLines RewriteForLines(std::wstring_view pattern)
             copy(i, end + 1);
             i = end + 1;
         } else if (ch == L'^' || ch == L'$') {
-            emit(ch == L'^' ? L"(?:^(?!(?<=\\r)\\n))" : L"(?:$(?!(?<=\\r)\\n))",
-                 ch == L'^' ? L"(?:^(?!(?<=\\r)\\n))" : L"(?:$(?!(?<=\\r)\\n))");
+            const std::wstring_view anchor = ch == L'^' ? L"(?:^(?!(?<=\\r)\\n))" : L"(?:$(?!(?<=\\r)\\n))";
+            emit(anchor, anchor);
             out.lookbehindDepth = std::max(out.lookbehindDepth, depth + 1);
             ++i;
         } else if (startsWith(i, L"(?#")) {
