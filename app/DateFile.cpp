@@ -98,8 +98,9 @@ CDateFile::LoadResult CDateFile::Load(CDlgCalendarView& view, const CString& pat
     const std::optional<CString> inputText = HeldValue(ini, InputSection, L"f");
     const std::optional<CString> tooltips = HeldValue(ini, ChecksSection, L"ViewTooltips");
     const std::optional<CString> format = HeldValue(ini, FormatSection, L"DateFormat");
-    // Another page's file, or the page's sections with nothing in them, would only reset the page.
-    if (!inputText && !tooltips && !format)
+    // Another page's file, or the page's sections with nothing in them, would only reset the page. The
+    // tooltip switch is a key of the Formula page's files as well: it alone does not make a date file.
+    if (!inputText && !format)
         return LoadResult::Foreign;
 
     // Every value is checked before the page takes any. An empty input, and a key missing from a
@@ -149,7 +150,7 @@ void CDateFile::OnLoadContent(CDlgCalendarView& view)
         AfxMessageBox(L"The date file could not be read:\n" + file, MB_ICONEXCLAMATION | MB_OK);
         return;
     case LoadResult::Foreign:
-        AfxMessageBox(L"This is not a date file; nothing was loaded:\n" + file, MB_ICONEXCLAMATION | MB_OK);
+        AfxMessageBox(L"The content could not be loaded. " + file + L" holds nothing to load.", MB_ICONEXCLAMATION | MB_OK);
         return;
     case LoadResult::Damaged:
         AfxMessageBox(L"The date file is damaged; nothing was loaded:\n" + file, MB_ICONEXCLAMATION | MB_OK);

@@ -21,7 +21,7 @@ public:
     enum class LoadResult {
         Loaded,
         Missing,  // the file could not be read: the date format goes back to 1, the rest stays
-        Foreign,  // none of the page's keys: nothing changes
+        Foreign,  // none of the page's own keys (its input or date format): nothing changes
         Damaged,  // a value the page cannot take: nothing changes
     };
 

@@ -325,7 +325,8 @@ double CFlnApp::GetFormulaResult(double x, int& errorPosition, CString& errorTex
     CFlnView* view = GetFlnView();
     if (!view)
         return 0.0;
-    view->UpdateData(TRUE);
+    // Asked by another program: no box, and a field that holds no number keeps its last value.
+    view->ReadDataQuietly();
     FormulaInputs inputs = view->InputsWith(view->m_strFormula);
     inputs.x = x;
     return inputs.Calculate(FormulaParser, &errorPosition, &errorText, TRUE);

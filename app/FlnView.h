@@ -40,6 +40,11 @@ public:
     CFlnView();
     ~CFlnView() override;
 
+    // The name of the physical constant whose value the page shows as valueText; kDefaultPhysConstName,
+    // "_g", the constant the page starts with, when none is.
+    static CString PhysConstNameOf(const CString& valueText);
+    static constexpr const wchar_t* kDefaultPhysConstName = L"_g";
+
     // ---- values exchanged with the dialog
     CString m_strFormula;
     double m_dA = 1.0;

@@ -5,9 +5,11 @@
 
 #include "engine/FormulaEngine.h"
 #include "platform/base/StringFormat.h"
+#include "platform/mfc/DataExchange.h"
 #include "res/FormulaPage.h"
 
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -55,6 +57,12 @@ constexpr PageTip Tips[] = {
     { IDC_DIGITS, L"Fractional Digits" }, { IDC_NUMBER_FORMAT, L"Number Format" },
 };
 
+// The value the page shows for a physical constant.
+CString PhysConstValueText(double value)
+{
+    return CString(FormatWide(L" %.6E", value).c_str());
+}
+
 } // namespace
 
 bool CFlnView::IsInsertTargetButton(UINT id)
@@ -67,6 +75,22 @@ void CFlnView::OnInsertTarget(UINT id)
     m_nInsertTarget = ValueOf(InsertTargetButtons, id).value_or(m_nInsertTarget);
 }
 
+CString CFlnView::PhysConstNameOf(const CString& valueText)
+{
+    // The value is kept as the page showed it, to seven digits: its constant is the one shown alike.
+    const std::optional<double> value = ReadExchangedNumber(valueText);
+    const CPhysConst& constants = GetFormulaEngine().PhysConst;
+    if (value) {
+        for (int index = 1; index < CPhysConst::EndMarkerIndex; ++index) {
+            CString name;
+            constants.GetName(&name, index);
+            if (ReadExchangedNumber(PhysConstValueText(constants.GetValue(name))) == value)
+                return name;
+        }
+    }
+    return kDefaultPhysConstName;
+}
+
 void CFlnView::OnPhysConst(UINT id)
 {
     wchar_t entry[256] {};
@@ -77,7 +101,7 @@ void CFlnView::OnPhysConst(UINT id)
     if (open < 0 || close < 0)
         return;
     const CString name = text.Mid(open + 1, close - open - 1);
-    m_strPhysConstValue = CString(FormatWide(L" %.6E", GetFormulaEngine().PhysConst.GetValue(name)).c_str());
+    m_strPhysConstValue = PhysConstValueText(GetFormulaEngine().PhysConst.GetValue(name));
     if (m_nInsertTarget == 0) {
         ::SetDlgItemTextW(m_hWnd, IDC_PHYS_NAME, name + L" = ");
         ::SetDlgItemTextW(m_hWnd, IDC_PHYS_VALUE, m_strPhysConstValue);

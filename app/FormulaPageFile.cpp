@@ -65,6 +65,8 @@ BOOL CFormulaPageFile::Load(CFlnView& view, const CString& path, std::vector<CSt
     view.m_strPhysConstValue = content.physConstValue;
     view.m_strFormula = view.m_strLastFormula;
     view.UpdateData(FALSE);
+    // The file keeps only the constant's value: its name goes with it.
+    SetFieldText(view, IDC_PHYS_NAME, CFlnView::PhysConstNameOf(content.physConstValue) + L" = ");
     SetFieldText(view, IDC_DIGITS, content.digits);
     for (size_t i = 0; i < content.constants.size(); ++i)
         SetFieldText(view, static_cast<int>(ConstantFieldIds[i]), content.constants[i]);

@@ -86,7 +86,10 @@ CString ProfilePath(const CWinApp& app)
     if (!app.m_pszRegistryKey.IsEmpty())
         return CString(RegistryFilePath().c_str());
     const std::string name = NativePath(app.m_pszProfileName.str());
-    return CString((name.starts_with('/') ? name : SettingsFolder() + "/" + name).c_str());
+    if (name.starts_with('/'))
+        return CString(name.c_str());
+    const std::string folder = SettingsFolder();
+    return folder.empty() ? CString() : CString((folder + "/" + name).c_str());
 }
 
 namespace {
@@ -145,6 +148,20 @@ BOOL SaveLastContent(const CString& path, const FormulaPageContent* formula, con
 
 CString LastContentPath()
 {
-    EnsureSettingsFolder();
+    if (!EnsureSettingsFolder() && SettingsFolder().empty())
+        return {};
     return CString((SettingsFolder() + "/Fln.ini").c_str());
+}
+
+bool SettingsAreKept()
+{
+    return !SettingsFolder().empty();
+}
+
+CString NoSettingsFolderNote()
+{
+    return L"No home folder is known for this user.\n"
+           L"HOME is not set, and the password database names no home for the user. The settings and the last content are not"
+           L" kept: the program starts with its defaults and saves none of them at its end. Set HOME (or XDG_CONFIG_HOME) to a"
+           L" folder of your own to keep them.";
 }

@@ -34,14 +34,20 @@ struct FrameSettings {
 // cut) onto the work area of the monitor that shows most of it.
 std::optional<RECT> UsableWindowPlace(const RECT& stored, SIZE minimum);
 
-// The last-content file of the Formula and Date & Time pages: "Fln.ini" in the settings folder.
+// The last-content file of the Formula and Date & Time pages: "Fln.ini" in the settings folder;
+// empty when there is no settings folder.
 CString LastContentPath();
+// Whether there is a settings folder to keep the settings and the last content in: without a home
+// there is none, and the program keeps nothing rather than use a folder others can write.
+bool SettingsAreKept();
+// What the user is told, once at the start, when the settings are not kept.
+CString NoSettingsFolderNote();
 // Writes the given pages' sections of the last-content file in one change of the file (the Date &
 // Time page's "INFO" and "CHECKS" are the ones kept); other sections stay. FALSE, with the reason
 // as the last error, when the file could not be written.
 BOOL SaveLastContent(const CString& path, const FormulaPageContent* formula, const DatePageContent* date);
 
-// The file the profile values are kept in.
+// The file the profile values are kept in; empty when there is no settings folder.
 CString ProfilePath(const CWinApp& app);
 // Why a file (or the settings folder) could not be written, from the last error, for the user.
 CString WriteFailureText(const CString& path);

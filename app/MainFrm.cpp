@@ -285,6 +285,9 @@ void CMainFrame::FitFrameToPage(BOOL bToggle)
     if (bToggle)
         m_bAutoResize = !m_bAutoResize;
     if (m_nWindowState == WindowState::Maximised) {
+        // The command only restores; a page change fits the page once the window is restored, which
+        // under a window manager comes later than the request.
+        m_bFitWhenRestored = !bToggle && m_bAutoResize;
         ShowWindow(SW_RESTORE);
         return;
     }
@@ -305,10 +308,13 @@ void CMainFrame::OnSize(UINT type, int cx, int cy)
     SECFrameWnd::OnSize(type, cx, cy);
     if (!IsWindowVisible())
         return;
-    if (type == SIZE_RESTORED)
+    if (type == SIZE_RESTORED) {
         m_nWindowState = WindowState::Normal;
-    else if (type == SIZE_MAXIMIZED)
+        if (std::exchange(m_bFitWhenRestored, false))
+            FitFrameToPage(FALSE);
+    } else if (type == SIZE_MAXIMIZED) {
         m_nWindowState = WindowState::Maximised;
+    }
 }
 
 void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* info)
@@ -338,15 +344,16 @@ void CMainFrame::NoteRecoveredScripts()
     if (copies.empty())
         return;
     CString note = L"Formulon was last ended without being asked to save the changed script. The script was kept in:";
+    const std::string usual = RecoveryFolder();
     bool inFallback = false;
     for (const std::string& copy : copies) {
         note += L"\n" + CString(copy.c_str());
-        inFallback = inFallback || !copy.starts_with(RecoveryFolder() + "/");
+        inFallback = inFallback || usual.empty() || !copy.starts_with(usual + "/");
     }
     note += L"\nFile > Load Content on the VBScript page opens it.";
     if (inFallback)
-        note += L"\nThe usual folder, " + CString(RecoveryFolder().c_str())
-            + L", could not take it; the folder that holds it instead may be emptied when you log out: save the script elsewhere.";
+        note += (usual.empty() ? CString(L"\nThere is no settings folder to keep it in") : L"\nThe usual folder, " + CString(usual.c_str()) + L", could not take it")
+            + L"; the folder that holds it instead may be emptied when you log out: save the script elsewhere.";
     m_loadProblems.push_back(note);
 }
 
@@ -376,6 +383,8 @@ void CMainFrame::LoadSettings()
     if (!app)
         return;
     m_settings = FrameSettings::Load(*app);
+    if (!SettingsAreKept())
+        m_loadProblems.push_back(NoSettingsFolderNote());
     if (!app->m_pszRegistryKey.IsEmpty()) {
         if (const std::string damaged = TakeRegistryDamageReport(); !damaged.empty())
             m_loadProblems.push_back(DamagedSettingsNote(damaged));
@@ -397,7 +406,8 @@ void CMainFrame::LoadSettings()
     }
     m_bSpeech = m_settings.speech;
     m_bSharedMemory = m_settings.sharedMemory;
-    if (CFlnView* view = app->GetFlnView()) {
+    CFlnView* view = app->GetFlnView();
+    if (view) {
         view->m_nFontSize = m_settings.inputFormulaHeight;
         view->SetInputFont(view->m_nFontSize);
         view->m_nDigits = m_settings.digits;
@@ -405,6 +415,13 @@ void CMainFrame::LoadSettings()
         view->m_bLoadingContent = true;
         view->UpdateData(FALSE);
         view->m_bLoadingContent = false;
+    }
+    auto* calendar = dynamic_cast<CDlgCalendarView*>(app->GetCalendarView());
+    if (calendar)
+        calendar->SetInputFont(m_settings.inputCalendarHeight);
+    if (!SettingsAreKept())
+        return;
+    if (view) {
         std::vector<CString> problems, cut;
         // A file without the page's keys (the other page's alone, or damaged) leaves the page its defaults.
         const BOOL loaded = CFormulaPageFile::Load(*view, LastContentPath(), &problems, &cut, ContentFile::LastContent);
@@ -414,13 +431,9 @@ void CMainFrame::LoadSettings()
         if (loaded || !m_lastContentDamaged) // a file too large to be read is told of as damaged
             NoteFormulaPageLoad(LastContentPath(), loaded, problems, cut, true);
     }
-    if (auto* calendar = dynamic_cast<CDlgCalendarView*>(app->GetCalendarView())) {
-        calendar->SetInputFont(m_settings.inputCalendarHeight);
-        // A file without the page's keys is an earlier program's: the page keeps its defaults.
-        if (CDateFile::Load(*calendar, LastContentPath()) == CDateFile::LoadResult::Damaged)
-            m_loadProblems.push_back(L"The Date & Time page's content in " + LastContentPath()
-                + L" is damaged; the page keeps its own.");
-    }
+    // A file without the page's keys is an earlier program's: the page keeps its defaults.
+    if (calendar && CDateFile::Load(*calendar, LastContentPath()) == CDateFile::LoadResult::Damaged)
+        m_loadProblems.push_back(L"The Date & Time page's content in " + LastContentPath() + L" is damaged; the page keeps its own.");
 }
 
 void CMainFrame::NoteFormulaPageLoad(const CString& path, BOOL loaded, const std::vector<CString>& problems,
@@ -464,7 +477,8 @@ LRESULT CMainFrame::OnReportLoadProblems(WPARAM, LPARAM)
 CString CMainFrame::SaveSettings()
 {
     CFlnApp* app = GetFlnApp();
-    if (!app)
+    // Without a settings folder nothing is kept, as the start said.
+    if (!app || !SettingsAreKept())
         return {};
     WINDOWPLACEMENT placement { sizeof(WINDOWPLACEMENT) };
     if (GetWindowPlacement(m_hWnd, &placement))

@@ -68,6 +68,7 @@ public:
     std::unique_ptr<CSharedMemory> m_pSharedMemory; // the result block for other programs
     enum class WindowState : short { Normal = 1, Maximised = 3 };
     WindowState m_nWindowState = WindowState::Normal;
+    bool m_bFitWhenRestored = false; // a page change asked for a fit while the window was maximised
     BOOL m_bSpeech = FALSE;
     BOOL m_bSharedMemory = TRUE;
     int m_nActivePage = 0;

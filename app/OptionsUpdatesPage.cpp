@@ -90,8 +90,8 @@ void COptionsUpdatesPage::WaitForCheck()
     NestedLoopPump pump;
     while (thread && m_updater.IsChecking() && ::GetTickCount() - start < kCheckWaitMs) {
         MSG message;
-        while (pump.Next(message, PM_NOREMOVE))
-            thread->PumpMessage();
+        while (pump.Next(message))
+            thread->DispatchFetched(message);
         if (pump.Ending()) return;
         for (LONG count = 0; thread->OnIdle(count); ++count) {
         }

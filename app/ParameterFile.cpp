@@ -178,12 +178,14 @@ BOOL LoadFormulaPageContent(CIniFile& ini, const CString& path, FormulaPageConte
     read.Field(L"INTERVALL", L"XB", loaded.xb);
     if (const auto verify = read.Integer(L"VERIFY", L"VerifyResult", 0))
         loaded.verify = *verify != 0;
-    if (const auto tooltips = read.Integer(L"CHECKS", L"ViewTooltips", 0))
-        loaded.viewTooltips = *tooltips != 0;
     if (const auto format = read.Integer(L"CONSTANTS", L"CommaTyp", 1))
         loaded.numberFormat = std::clamp(*format, 1, 8);
+    // The tooltip switch is a key of both pages' files, so it alone does not make a file the page's.
+    const bool heldAPageKey = read.HeldAKey();
+    if (const auto tooltips = read.Integer(L"CHECKS", L"ViewTooltips", 0))
+        loaded.viewTooltips = *tooltips != 0;
     // A file of another kind, or a section of the page's with nothing in it, would blank the page.
-    if (source == ContentFile::Parameter && !read.HeldAKey()) {
+    if (source == ContentFile::Parameter && !heldAPageKey) {
         SetLastError(ERROR_SUCCESS);
         return FALSE;
     }

@@ -49,6 +49,7 @@ enum class ContentFile {
 // described in problems, one line each. A formula or derivative longer than kLongestFormula is cut
 // to it and named in cut ("formula", "derivative"). FALSE, with content untouched, when the file
 // cannot be read (the reason as the last error) or when a parameter file holds none of the page's
-// keys (the last error ERROR_SUCCESS: it holds nothing to load).
+// keys (the last error ERROR_SUCCESS: it holds nothing to load); the tooltip switch, which the Date &
+// Time page's files hold as well, is not counted as one.
 BOOL LoadFormulaPageContent(CIniFile& ini, const CString& path, FormulaPageContent& content,
     std::vector<CString>* problems = nullptr, std::vector<CString>* cut = nullptr, ContentFile source = ContentFile::Parameter);

@@ -193,7 +193,11 @@ std::vector<std::string> TakeFrom(const std::string& folderPath)
 
 } // namespace
 
-std::string RecoveryFolder() { return SettingsFolder() + "/Recovered scripts"; }
+std::string RecoveryFolder()
+{
+    const std::string settings = SettingsFolder();
+    return settings.empty() ? std::string() : settings + "/Recovered scripts";
+}
 
 std::string FallbackRecoveryFolder()
 {

@@ -17,7 +17,7 @@
 
 constexpr std::size_t kKeptRecoveryCopies = 10;
 
-// The folder of the copies.
+// The folder of the copies, in the settings folder; empty when there is none.
 std::string RecoveryFolder();
 
 // Where a copy goes when RecoveryFolder cannot take it: in $XDG_RUNTIME_DIR (else the temporary

@@ -748,7 +748,6 @@ void SECCustomToolBar::RelayoutAndRepaint()
 
 void SECCustomToolBar::PressButton(int index)
 {
-    UpdateButtonCmdUI(index);
     SECStdBtn* button = m_btns[index].get();
     if (!button->BtnPressDown(CPoint()))
         return; // refused (disabled), or a drop-down that acted on the press itself
@@ -760,9 +759,17 @@ void SECCustomToolBar::PressButton(int index)
         ::SendMessageW(owner, WM_SETMESSAGESTRING, button->m_nID, 0);
 }
 
-void SECCustomToolBar::OnLButtonDown(UINT keys, CPoint point)
+int SECCustomToolBar::ButtonForPress(CPoint point)
 {
     const int index = HitTest(point);
+    if (index >= 0 && !CommandInProgress::Active())
+        UpdateButtonCmdUI(index);
+    return index;
+}
+
+void SECCustomToolBar::OnLButtonDown(UINT keys, CPoint point)
+{
+    const int index = ButtonForPress(point);
     if (index < 0 || CommandInProgress::Active() || ((m_btns[index]->m_nStyle & TBBS_DISABLED) && !AltHeld())) {
         SECControlBar::OnLButtonDown(keys, point);
         return;
@@ -772,7 +779,7 @@ void SECCustomToolBar::OnLButtonDown(UINT keys, CPoint point)
 
 void SECCustomToolBar::OnLButtonDblClk(UINT keys, CPoint point)
 {
-    const int index = HitTest(point);
+    const int index = ButtonForPress(point);
     if (index < 0 || AltHeld() || (m_btns[index]->m_nStyle & TBBS_DISABLED) || CommandInProgress::Active()) {
         SECControlBar::OnLButtonDblClk(keys, point);
         return;

@@ -205,6 +205,9 @@ private:
     // The parent frame lays out again and the bar repaints at once.
     void RelayoutAndRepaint();
     void PressButton(int index);
+    // The button a press at the point is on (-1: none), its command's state brought up to date: a
+    // key handled just before may have changed it since the last idle update.
+    int ButtonForPress(CPoint point);
     void SetHot(int index, BOOL updateNow);
     // The hot button after a command: the pointer may have left or come back unseen.
     void RecheckHotItem();

@@ -307,14 +307,46 @@ void SECEdit::GroupEdits(BOOL open)
         delete group;
 }
 
-void SECEdit::RevertGroup()
+SECEdit::Attempt::Attempt(SECEdit& edit, SECEditCompositeCommand* step)
+    : m_edit(edit), m_step(step ? step : new SECEditCompositeCommand), m_outer(std::exchange(edit.m_pGroup, m_step)),
+      m_outerOpen(std::exchange(edit.m_bGroupOpen, TRUE))
 {
-    m_bGroupOpen = FALSE;
-    std::unique_ptr<SECEditCompositeCommand> group(std::exchange(m_pGroup, nullptr));
-    if (!group)
+}
+
+SECEdit::Attempt::~Attempt()
+{
+    if (!m_closed)
+        Revert();
+}
+
+std::unique_ptr<SECEditCompositeCommand> SECEdit::Attempt::Close()
+{
+    m_closed = true;
+    // A group closed inside the attempt (an undo, which closes any) was logged by its closing.
+    const bool stillOpen = m_edit.m_pGroup == m_step;
+    m_edit.m_pGroup = m_outer;
+    m_edit.m_bGroupOpen = m_outerOpen;
+    return std::unique_ptr<SECEditCompositeCommand>(stillOpen ? m_step : nullptr);
+}
+
+void SECEdit::Attempt::Keep()
+{
+    if (m_closed)
         return;
-    UnexecuteStep(*group);
-    UpdateModified();
+    std::unique_ptr<SECEditCompositeCommand> step = Close();
+    if (step && step->GetCount() > 0)
+        m_edit.Log(step.release());
+}
+
+void SECEdit::Attempt::Revert()
+{
+    if (m_closed)
+        return;
+    std::unique_ptr<SECEditCompositeCommand> step = Close();
+    if (!step || step->GetCount() == 0)
+        return;
+    m_edit.UnexecuteStep(*step);
+    m_edit.UpdateModified();
 }
 
 BOOL SECEdit::RunStep(CMvcCommand& command, bool redo)
@@ -404,9 +436,9 @@ int SECEdit::CopyLineText(int line, CString& text)
 }
 
 int SECEdit::Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request, int stopLine, int stopCol,
-                  bool* empty)
+                  bool* empty, const std::function<bool()>& keepGoing)
 {
-    return m_pBuffer ? m_pBuffer->Find(startLine, startCol, line, column, request, stopLine, stopCol, empty) : 0;
+    return m_pBuffer ? m_pBuffer->Find(startLine, startCol, line, column, request, stopLine, stopCol, empty, keepGoing) : 0;
 }
 
 BOOL SECEdit::IsValidPosition(int line, int column, BOOL any)
@@ -776,25 +808,21 @@ BOOL SECEdit::ReplaceText(const SECEditLineColPair& range, const wchar_t* text, 
     const std::vector<SECEditItemData> kept = CopyLineData(firstLine, old.m_end.m_nLine);
 
     auto* step = new SECEditReplaceCommand(this);
-    SECEditCompositeCommand* outer = std::exchange(m_pGroup, step);
-    const BOOL outerOpen = std::exchange(m_bGroupOpen, TRUE);
+    // A deletion whose insertion is refused is taken back.
+    Attempt attempt(*this, step);
     BOOL done = DeleteText(old.m_start.m_nLine, old.m_start.m_nCol, old.m_end.m_nLine, old.m_end.m_nCol);
     if (done && length > 0) {
         SECEditLineColPair at(old.m_start, old.m_start);
         done = InsertTextAt(at, text, length);
     }
-    m_pGroup = outer;
-    m_bGroupOpen = outerOpen;
-
     const int newLastLine = old.m_end.m_nLine + GetLineCount() - linesBefore;
     step->SetLines(firstLine, old.m_end.m_nLine, newLastLine);
+    if (!done)
+        return FALSE;
     if (newLastLine == old.m_end.m_nLine)
         MergeLineData(firstLine, kept);
-    if (step->GetCount() == 0)
-        delete step;
-    else
-        Log(step);
-    return done;
+    attempt.Keep();
+    return TRUE;
 }
 
 BOOL SECEdit::BreakLongLines(BOOL breakLines, int firstLine, int lastLine)

@@ -146,13 +146,14 @@ public:
     virtual BOOL DeleteText(int startLine, int startCol, int endLine, int endCol);
     // Replaces the range by text (length -1: up to the terminating zero) as one undo step, with
     // one deletion and one insertion however large; where the text has as many lines as the
-    // range, each line keeps its flags and data. FALSE when the range is no place in the text.
+    // range, each line keeps its flags and data. FALSE, with nothing changed, when the range is no
+    // place in the text or the insertion is refused.
     BOOL ReplaceText(const SECEditLineColPair& range, const wchar_t* text, int length = -1);
     virtual BOOL GetText(CString& text, int startLine, int startCol, int endLine, int endCol);
     virtual int GetLinePointer(const wchar_t*& text, int startLine, int startCol, int endLine, int endCol);
     virtual void UpdateModified();
     virtual int Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request, int stopLine = -1, int stopCol = -1,
-                     bool* empty = nullptr);
+                     bool* empty = nullptr, const std::function<bool()>& keepGoing = {});
     virtual void CreateFontInfoFromConfig();
     virtual BOOL InsertTab(int line, int column);
     // What a Tab at the position inserts: a tab, or the blanks to the next tab stop when the
@@ -162,9 +163,34 @@ public:
 
     virtual SECEditCommand* CreateInsertCommand(const SECEditLineColPair& range);
     virtual void GroupEdits(BOOL open);
-    // Ends the open group with its edits taken back: the text as before it, and no step to undo.
-    void RevertGroup();
-    // While one lives, Undo, Redo and RevertGroup take a step of this many characters or more a
+    // While one lives, the edits made go into a step of their own, inside the group that is open:
+    // Keep logs that step, and its end without Keep takes them back (also where an exception, an
+    // allocation that failed, leaves its scope), so that an edit refused part of the way changes
+    // nothing. Groups nested in it join its step.
+    class Attempt {
+    public:
+        explicit Attempt(SECEdit& edit, SECEditCompositeCommand* step = nullptr);
+        ~Attempt();
+        Attempt(const Attempt&) = delete;
+        Attempt& operator=(const Attempt&) = delete;
+        void Keep();
+        // Where the caret goes once the step is undone and once it is redone (see
+        // SECEditCompositeCommand::SetCaretPlaces).
+        void SetCaretPlaces(const SECEditLineCol& undone, const SECEditLineCol& redone) { m_step->SetCaretPlaces(undone, redone); }
+        // The edits taken back now, paced as PacedSteps says; the text is as before the attempt.
+        void Revert();
+
+    private:
+        // Gives the model its outer group back: the attempt's step, no longer the open group.
+        std::unique_ptr<SECEditCompositeCommand> Close();
+
+        SECEdit& m_edit;
+        SECEditCompositeCommand* m_step;
+        SECEditCompositeCommand* m_outer;
+        BOOL m_outerOpen;
+        bool m_closed = false;
+    };
+    // While one lives, Undo, Redo and Attempt::Revert take a step of this many characters or more a
     // member at a time, calling pace before each: a long line's replace-all, taken back, leaves
     // the windows painted meanwhile and the busy cursor on from the start.
     static constexpr long long PacedStepLength = 1 << 16;

@@ -461,7 +461,12 @@ void SECEditBlockBuffer::SearchRegexWindows(IEditRegexSearch& search, int from, 
         for (auto& [start, spanLength] : foundGroups.spans)
             if (start >= 0)
                 start += begin;
-        if (!each(found, foundGroups) || !goesOn || (keepGoing && !keepGoing()))
+        if (search.GaveUp()) {
+            m_regexGaveUpAt = resume;
+            break;
+        }
+        // A search that paused before the end goes on after keepGoing, the last window's too.
+        if (!each(found, foundGroups) || (!goesOn && resume >= end) || (keepGoing && !keepGoing()))
             break;
         if (resume > at) {
             at = resume;
@@ -479,12 +484,16 @@ void SECEditBlockBuffer::ReleaseWidened()
         m_widened = {};
 }
 
-int SECEditBlockBuffer::FindRegex(int from, const EditFindRequest& request, int& matchLength)
+int SECEditBlockBuffer::FindRegex(int from, const EditFindRequest& request, int& matchLength, const std::function<bool()>& keepGoing)
 {
     const EditRegexFactory& factory = RegexFactory();
     std::unique_ptr<IEditRegexSearch> search = factory ? factory() : nullptr;
     if (!search || !search->Compile(request.pattern, request.matchCase))
         return -1;
+    bool stopped = false;
+    std::function<bool()> goOn;
+    if (keepGoing)
+        goOn = [&] { return !(stopped = !keepGoing()); };
     // The first match that starts in [begin, limit): the first match in order ends the search.
     auto firstIn = [&](int begin, int limit) {
         int hit = -1;
@@ -496,17 +505,19 @@ int SECEditBlockBuffer::FindRegex(int from, const EditFindRequest& request, int&
                 matchLength = found.front().length;
             }
             return false;
-        });
+        }, goOn);
         return hit;
     };
     const int textLength = GetTextLength();
     const int hit = from <= textLength ? firstIn(from, textLength + 1) : -1;
-    return hit >= 0 || !request.wrap || from == 0 ? hit : firstIn(0, std::min(from, textLength + 1));
+    const bool ended = hit >= 0 || m_regexGaveUpAt >= 0 || stopped;
+    return ended || !request.wrap || from == 0 ? hit : firstIn(0, std::min(from, textLength + 1));
 }
 
 std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditFindRequest& request,
                                                    const std::function<bool()>& keepGoing, EditMatchGroups* groups)
 {
+    m_regexGaveUpAt = -1;
     std::vector<EditMatch> matches;
     from = std::max(from, 0);
     to = std::min(to, GetTextLength());
@@ -562,8 +573,9 @@ std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditF
 }
 
 int SECEditBlockBuffer::Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request,
-                             int stopLine, int stopCol, bool* empty)
+                             int stopLine, int stopCol, bool* empty, const std::function<bool()>& keepGoing)
 {
+    m_regexGaveUpAt = -1;
     const int start = LineColToOffset(startLine, startCol);
     if (start < 0 || request.pattern.IsEmpty())
         return 0;
@@ -578,7 +590,7 @@ int SECEditBlockBuffer::Find(int startLine, int startCol, int& line, int& column
     int matchLength = request.pattern.GetLength();
     const int length = matchLength;
     if (request.regularExpression) {
-        hit = FindRegex(start + (request.pastEmptyMatch ? 1 : 0), request, matchLength);
+        hit = FindRegex(start + (request.pastEmptyMatch ? 1 : 0), request, matchLength, keepGoing);
     } else if (request.forward) {
         if (start < stop) {
             hit = FindInRange(start, stop, true, request);

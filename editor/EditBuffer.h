@@ -57,6 +57,9 @@ public:
                        std::vector<EditMatch>& matches, EditMatchGroups* groups = nullptr) = 0;
     // How many characters before its start a search may look at.
     virtual int ContextBefore() = 0;
+    // Whether the last Search ended at the place it returned because the pattern needs too much
+    // backtracking there: no match from that place on was decided.
+    virtual bool GaveUp() const { return false; }
 };
 using EditRegexFactory = std::function<std::unique_ptr<IEditRegexSearch>()>;
 // Installs the factory and returns the one it replaced.
@@ -96,9 +99,11 @@ public:
     virtual int LineColToOffset(int line, int column) = 0;
     virtual BOOL OffsetToLineCol(int offset, int& line, int& column) = 0;
     // The length of the match (> 0; 1 for an empty match, which sets empty) with its first
-    // character in (line, column), else 0. A stop of (-1, -1) means the start.
+    // character in (line, column), else 0. A stop of (-1, -1) means the start. keepGoing, when
+    // given, is asked between pieces of a regular expression's search; once it answers false, the
+    // search ends finding nothing.
     virtual int Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request,
-                     int stopLine = -1, int stopCol = -1, bool* empty = nullptr) = 0;
+                     int stopLine = -1, int stopCol = -1, bool* empty = nullptr, const std::function<bool()>& keepGoing = {}) = 0;
     // Every match lying wholly inside the offsets from to to (an empty one at either), left to right and none overlapping,
     // in one pass over the text (the request's direction and wrap do not apply). A regular
     // expression may match empty text, which gives a match of length 0. keepGoing, when given, is
@@ -108,6 +113,10 @@ public:
                                            const std::function<bool()>& keepGoing = {}, EditMatchGroups* groups = nullptr) = 0;
     // Appends the text to bytes: UTF-16LE with the mark FF FE, or UTF-8 with its stray bytes as read.
     virtual BOOL Save(std::string& bytes, BOOL unicode) = 0;
+    // Where the last regular-expression search (Find or FindAll) gave up, as an offset in the text,
+    // because the pattern needs too much backtracking there; -1 when it did not. Such a search
+    // decided nothing from there on: what it returned is no answer.
+    virtual int RegexGaveUpAt() const { return -1; }
 };
 
 class SECEditBlockBuffer : public ISECEditBuffer {
@@ -135,10 +144,11 @@ public:
     int LineColToOffset(int line, int column) override;
     BOOL OffsetToLineCol(int offset, int& line, int& column) override;
     int Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request,
-             int stopLine = -1, int stopCol = -1, bool* empty = nullptr) override;
+             int stopLine = -1, int stopCol = -1, bool* empty = nullptr, const std::function<bool()>& keepGoing = {}) override;
     std::vector<EditMatch> FindAll(int from, int to, const EditFindRequest& request,
                                    const std::function<bool()>& keepGoing = {}, EditMatchGroups* groups = nullptr) override;
     BOOL Save(std::string& bytes, BOOL unicode) override;
+    int RegexGaveUpAt() const override { return m_regexGaveUpAt; }
 
     // True when the characters around text[offset, offset + length) are delimiters or line bounds.
     bool IsWholeWord(int offset, int length);
@@ -169,12 +179,13 @@ private:
     int FindInRange(int from, int to, bool forward, const EditFindRequest& request);
     // The first match of a regular expression that starts at from or later, wrapping round (with
     // the request's wrap) to those that start before from; its offset, or -1.
-    int FindRegex(int from, const EditFindRequest& request, int& matchLength);
+    int FindRegex(int from, const EditFindRequest& request, int& matchLength, const std::function<bool()>& keepGoing);
     // Runs search over the text from `from` on, a window of it at a time, with the context before
     // that the pattern may look at: each(matches, groups, offset) takes the matches and groups of a
     // window, at offsets from offset in the text, and answers whether to go on. A match that needs
     // to see past a window's end is searched again in a longer one, so that the search sees the whole
-    // text. keepGoing, when given, is asked between windows. Stops past the offset last.
+    // text. keepGoing, when given, is asked between windows. Stops past the offset last, and where
+    // the search gives up (RegexGaveUpAt).
     template <typename Each>
     void SearchRegexWindows(IEditRegexSearch& search, int from, int last, bool all, EditMatchGroups* groups, Each each,
                             const std::function<bool()>& keepGoing = {});
@@ -223,4 +234,5 @@ private:
     wchar_t m_lineEnd1 = L'\n';
     wchar_t m_lineEnd2 = L'\r';
     int m_regexChunk = 0; // 0: RegexChunk, or as the environment chooses
+    int m_regexGaveUpAt = -1;
 };

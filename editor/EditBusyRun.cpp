@@ -14,7 +14,7 @@ bool IsInput(UINT code)
 // What the program asks of itself, which may close the windows the run works in.
 bool IsRequest(UINT code)
 {
-    return code == WM_QUIT || code == WM_CLOSE || (code >= WM_APP && code < 0xC000);
+    return code == WM_CLOSE || (code >= WM_APP && code < 0xC000);
 }
 
 } // namespace
@@ -23,12 +23,8 @@ void EditBusyRun::Finish()
 {
     m_pump.reset();
     m_waitCursor.reset();
-    for (const MSG& message : std::exchange(m_later, {})) {
-        if (message.message == WM_QUIT)
-            ::PostQuitMessage(static_cast<int>(message.wParam));
-        else
-            ::PostMessageW(message.hwnd, message.message, message.wParam, message.lParam);
-    }
+    for (const MSG& message : std::exchange(m_later, {}))
+        ::PostMessageW(message.hwnd, message.message, message.wParam, message.lParam);
 }
 
 bool EditBusyRun::KeepGoing()
@@ -45,18 +41,16 @@ void EditBusyRun::Paint()
 void EditBusyRun::Handle(bool mayEnd)
 {
     Start();
-    // The pump serves the bus and a termination signal; the program's end or a close, for the
-    // outermost loop, ends a run that may end as Esc does. A quit is a request taken below.
-    if (!m_pump->KeepGoing() && mayEnd)
-        m_ended = true;
+    // The pump serves the bus and a termination signal, and fetches; the program's end, a close for
+    // the outermost loop or a quit (left for the loops outside) end a run that may end as Esc does.
     // Each window paints once a check: a paint that asks for another (a long line coloured a part
     // a paint) goes on at the next, not in a loop here.
     std::vector<HWND> painted;
     MSG message;
-    while (!(mayEnd && m_ended) && ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+    while (!(mayEnd && m_ended) && m_pump->Next(message, PM_NOREMOVE)) {
         if (message.message == WM_PAINT && std::find(painted.begin(), painted.end(), message.hwnd) != painted.end())
             break;
-        if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        if (!m_pump->Next(message))
             break;
         const UINT code = message.message;
         if (code == WM_PAINT)
@@ -72,6 +66,12 @@ void EditBusyRun::Handle(bool mayEnd)
             ::DispatchMessageW(&message);
         }
         // Other input is dropped: it would act on the text in the middle of its change.
+    }
+    if (m_pump->Ending()) {
+        if (mayEnd)
+            m_ended = true;
+        else
+            m_pump->PaintWindows(); // work that is not given up shows its progress to its end
     }
     m_waitCursor->Restore();
 }

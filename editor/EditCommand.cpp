@@ -95,6 +95,11 @@ BOOL SECEditCommand::InsertText()
     if (result && (before.m_start != m_start || before.m_end != m_end) &&
         m_pEdit->GetText(inserted, m_start.m_nLine, m_start.m_nCol, m_end.m_nLine, m_end.m_nCol))
         m_text = inserted.view();
+    if (!result) {
+        // Refused: the text is as it was.
+        static_cast<SECEditLineColPair&>(*this) = before;
+        m_bTextPresent = FALSE;
+    }
     m_bValid = m_bValid && result;
     return result;
 }
@@ -110,6 +115,7 @@ BOOL SECEditCommand::RemoveText()
             m_bValid = FALSE;
     }
     const BOOL result = m_pEdit->DeleteText(m_start.m_nLine, m_start.m_nCol, m_end.m_nLine, m_end.m_nCol);
+    m_bTextPresent = !result;
     m_bValid = m_bValid && result;
     return result;
 }
@@ -142,14 +148,23 @@ UINT SECEditCompositeCommand::GetTypeID() const
 
 BOOL SECEditCompositeCommand::Run(bool redo, const std::function<void()>& beforeEach)
 {
-    auto run = [&](CMvcCommand* command) {
+    auto run = [&](CMvcCommand* command, bool forward) {
         if (beforeEach)
             beforeEach();
-        return redo ? command->Execute() : command->Unexecute();
+        return forward ? command->Execute() : command->Unexecute();
     };
-    if (redo)
-        return std::all_of(m_commands.begin(), m_commands.end(), run);
-    return std::all_of(m_commands.rbegin(), m_commands.rend(), run);
+    // A member that fails has the members before it taken back: the step is done whole or not at all.
+    auto runAll = [&](auto first, auto last) {
+        for (auto member = first; member != last; ++member) {
+            if (run(*member, redo))
+                continue;
+            while (member != first)
+                run(*--member, !redo);
+            return FALSE;
+        }
+        return TRUE;
+    };
+    return redo ? runAll(m_commands.begin(), m_commands.end()) : runAll(m_commands.rbegin(), m_commands.rend());
 }
 
 long long EditStepTextLength(const CMvcCommand& step)

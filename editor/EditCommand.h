@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class SECEdit;
 
@@ -71,7 +73,8 @@ public:
     BOOL Execute() override { return Run(true, {}); }
     BOOL Unexecute() override { return Run(false, {}); }
     // Executes (redo) or unexecutes the members, calling beforeEach, when given, before each one:
-    // a long step taken a member at a time, the windows painted between.
+    // a long step taken a member at a time, the windows painted between. FALSE, with the members
+    // run taken back, when one fails.
     virtual BOOL Run(bool redo, const std::function<void()>& beforeEach);
 
     virtual int GetCount() const { return static_cast<int>(m_commands.size()); }
@@ -80,11 +83,22 @@ public:
     virtual void NotifyEach(divuzura::foundation::ISubject* subject, divuzura::foundation::IObserver* observer);
     virtual BOOL Add(divuzura::foundation::CMvcCommand* command);
     virtual BOOL CanAdd(divuzura::foundation::CMvcCommand* command) const;
+    // Where the caret goes once the step is undone and once it is redone, for a step whose members
+    // would leave it elsewhere: a replace-all's blocks end at whole lines, where an undo of one
+    // replacement leaves the caret after the text it restores and a redo after the replacement.
+    void SetCaretPlaces(const SECEditLineCol& undone, const SECEditLineCol& redone) { m_caretPlaces = { undone, redone }; }
+    std::optional<SECEditLineCol> CaretPlace(bool redone) const
+    {
+        if (!m_caretPlaces)
+            return std::nullopt;
+        return redone ? m_caretPlaces->second : m_caretPlaces->first;
+    }
 
 private:
     bool Holds(const divuzura::foundation::CMvcCommand* command) const;
 
     std::list<divuzura::foundation::CMvcCommand*> m_commands;
+    std::optional<std::pair<SECEditLineCol, SECEditLineCol>> m_caretPlaces;
 };
 
 // The replacement of one range by a text: the deletion, then the insertion, as one undo step.

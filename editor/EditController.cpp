@@ -183,6 +183,10 @@ BOOL SECEditController::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRE
     case WM_LBUTTONDBLCLK:
         OnLButtonDblClk(static_cast<UINT>(wParam), point);
         return TRUE;
+    case WM_NCLBUTTONDOWN:
+        // A press on the window's own scroll bars comes between the clicks of a triple click.
+        m_tripleClickArmed = FALSE;
+        return FALSE;
     case WM_MBUTTONUP:
         PastePrimary(point);
         return TRUE;

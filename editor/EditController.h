@@ -135,12 +135,14 @@ public:
 
     // Editing.
     void InsertTypedText(const CString& text);
-    void ReplaceSelection(const CString& text, BOOL column = FALSE);
+    // The selection replaced by text as one step; where the model refuses a part of it, nothing
+    // changes, the user is told, and FALSE comes back.
+    BOOL ReplaceSelection(const CString& text, BOOL column = FALSE);
     SECEditLineCol DeleteSelection();
     void DeleteCharAfterCaret();
     void FillVirtualSpace();
-    void InsertPadded(const SECEditLineCol& position, const CString& text);
-    void InsertColumnText(const SECEditLineCol& position, const CString& text);
+    BOOL InsertPadded(const SECEditLineCol& position, const CString& text);
+    BOOL InsertColumnText(const SECEditLineCol& position, const CString& text);
     void Copy();
     void Cut();
     void Paste();
@@ -211,6 +213,9 @@ public:
     BOOL m_bKeepSelectionShown = FALSE;
 
 private:
+    // Where the edits of an attempt the model refused part of the way are taken back: the caret
+    // and selection go back to where they were, and the user is told.
+    void TakeBackRefused(SECEdit::Attempt& attempt, const SECEditSelection& selection, const SECEditLineCol& caret);
     // Keeps the model's undo group open for a multi-step edit, unless one is open already.
     class UndoGroup {
     public:
@@ -331,10 +336,11 @@ private:
     // (backward) ends on the line; the line is read in pieces.
     int RunEdge(int line, int column, bool forward, int limit = INT_MAX);
     // Lines first..last rewritten: rewrite appends each line's new text (without its line end) to
-    // out. One pass in edits of whole lines of about RewriteBlock characters; the new last line.
+    // out. One pass in edits of whole lines of about RewriteBlock characters; the new last line,
+    // none when the model refused an edit (the blocks before it are written).
     using LineRewrite = std::function<void(std::wstring_view line, std::wstring& out)>;
     static constexpr int RewriteBlock = 1 << 18;
-    int RewriteLines(int first, int last, const LineRewrite& rewrite);
+    std::optional<int> RewriteLines(int first, int last, const LineRewrite& rewrite);
     int CharClassAt(int line, int column);
     BOOL PointInSelection(CPoint client);
     CString LineText(int line);
@@ -369,6 +375,9 @@ private:
     bool InsideLineBreak(int offset);
     // FALSE, after saying why, for a regular expression that does not compile.
     BOOL PatternIsValid(const _SEC_FIND_REPLACE_STATE& state);
+    // Whether the last search gave up where the pattern needs too much backtracking; if so, after
+    // saying so.
+    bool ToldSearchGaveUp(const _SEC_FIND_REPLACE_STATE& state);
 
     SECEditViewport* m_pViewport = nullptr;
     SECEdit* m_pEdit = nullptr;
@@ -408,5 +417,5 @@ private:
     BOOL m_tripleClickArmed = FALSE;
     BOOL m_bAltUsed = FALSE; // Alt held for a column selection or an Alt accelerator: its release opens no menu
     DWORD m_dwDoubleClickTime = 0;
-    CPoint m_ptDoubleClick;
+    CPoint m_ptDoubleClick; // in the text's coordinates: a scroll since moves the text under the pointer
 };

@@ -104,11 +104,15 @@ BOOL SECEditController::Drop(COleDataObject* data, DROPEFFECT effect, CPoint poi
     BOOL column = FALSE;
     if (IsReadOnly() || !GetClipboardText(data, text, &column))
         return FALSE;
-    UndoGroup group(m_pEdit);
     Frozen frozen(*this);
     SECEdit::InsertionKeptWhole asCopied(*m_pEdit);
+    // The text leaving its place and arriving at the drop are one step, taken back whole when refused.
+    const SECEditSelection selection = m_sel, sourceSelection = source ? source->m_sel : SECEditSelection();
+    const SECEditLineCol caret = m_caret;
+    SECEdit::Attempt attempt(*m_pEdit);
     SECEditLineCol drop = position;
-    if (source && effect == DROPEFFECT_MOVE && source->SelectionExists()) {
+    const bool moveHere = source && effect == DROPEFFECT_MOVE && source->SelectionExists();
+    if (moveHere) {
         // The text leaves first; the drop point moves with what follows it.
         int sl = 0, sc = 0, el = 0, ec = 0;
         source->GetSelection(sl, sc, el, ec);
@@ -117,17 +121,22 @@ BOOL SECEditController::Drop(COleDataObject* data, DROPEFFECT effect, CPoint poi
         source->RepaintLines(sl, el);
         if (!block)
             drop.AdjustForEdit(SECEditLineColPair(sl, sc, el, ec), FALSE);
-        source->m_bDropRemovedSource = TRUE;
     }
     ClearSelection(TRUE);
     SetCaretPosition(drop.m_nLine, drop.m_nCol, TRUE);
     FillVirtualSpace();
     const SECEditLineCol start = m_caret;
-    if (column) {
-        InsertColumnText(start, text);
-        return TRUE;
+    if (!(column ? InsertColumnText(start, text) : InsertPadded(start, text))) {
+        if (source && source != this)
+            source->m_sel = sourceSelection;
+        TakeBackRefused(attempt, selection, caret);
+        return FALSE;
     }
-    InsertPadded(start, text);
+    attempt.Keep();
+    if (moveHere)
+        source->m_bDropRemovedSource = TRUE;
+    if (column)
+        return TRUE;
     const int breaks = static_cast<int>(std::count(text.GetString(), text.GetString() + text.GetLength(), L'\n'));
     const int tail = text.GetLength() - (text.ReverseFind(L'\n') + 1);
     const SECEditLineCol end = breaks ? SECEditLineCol(start.m_nLine + breaks, tail) : SECEditLineCol(start.m_nLine, start.m_nCol + tail);

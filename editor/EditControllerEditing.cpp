@@ -4,6 +4,7 @@
 #include "editor/EditController.h"
 
 #include "editor/EditBusyRun.h"
+#include "editor/EditResource.h"
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/StringFormat.h"
@@ -139,7 +140,23 @@ BOOL SECEditController::TakeStep(bool redo)
     m_pLastTyping = nullptr;
     EditBusyRun busy;
     SECEdit::PacedSteps paced(*m_pEdit, [&busy] { busy.Paint(); });
-    return (redo ? m_pEdit->Redo() : m_pEdit->Undo()) != nullptr;
+    m_pEdit->GroupEdits(FALSE);
+    auto waiting = [&] { return redo ? m_pEdit->PeekRedo() : m_pEdit->PeekUndo(); };
+    const divuzura::foundation::CMvcCommand* next = waiting();
+    divuzura::foundation::CMvcCommand* step = redo ? m_pEdit->Redo() : m_pEdit->Undo();
+    if (!step) {
+        if (next && waiting() == next) {
+            // The step failed part of the way: its members done were taken back, and it waits still.
+            CString message;
+            message.LoadString(redo ? IDS_EDIT_REDO_FAILED : IDS_EDIT_UNDO_FAILED);
+            ShowMessage(message);
+        }
+        return FALSE;
+    }
+    if (const auto* group = dynamic_cast<SECEditCompositeCommand*>(step))
+        if (const std::optional<SECEditLineCol> place = group->CaretPlace(redo))
+            SetCaretPosition(place->m_nLine, place->m_nCol, FALSE);
+    return TRUE;
 }
 
 void SECEditController::OnChar(wchar_t ch)
@@ -164,7 +181,7 @@ void SECEditController::FillVirtualSpace()
     SetCaretPosition(line, length + gap.GetLength(), FALSE);
 }
 
-void SECEditController::InsertPadded(const SECEditLineCol& position, const CString& text)
+BOOL SECEditController::InsertPadded(const SECEditLineCol& position, const CString& text)
 {
     if (position.m_nCol > LineLength(position.m_nLine)) {
         const SECEditLineCol keep = m_caret;
@@ -172,10 +189,20 @@ void SECEditController::InsertPadded(const SECEditLineCol& position, const CStri
         FillVirtualSpace();
         if (m_caret != position)
             m_caret = keep;
-        m_pEdit->InsertText(position.m_nLine, LineLength(position.m_nLine), text, text.GetLength());
-        return;
+        return m_pEdit->InsertText(position.m_nLine, LineLength(position.m_nLine), text, text.GetLength());
     }
-    m_pEdit->InsertText(position.m_nLine, position.m_nCol, text, text.GetLength());
+    return m_pEdit->InsertText(position.m_nLine, position.m_nCol, text, text.GetLength());
+}
+
+void SECEditController::TakeBackRefused(SECEdit::Attempt& attempt, const SECEditSelection& selection, const SECEditLineCol& caret)
+{
+    attempt.Revert();
+    m_sel = selection;
+    SetCaretPosition(caret.m_nLine, caret.m_nCol, caret.m_nCol > LineLength(caret.m_nLine));
+    RepaintLines(m_sel.HasSelection() ? m_sel.GetFirst().m_nLine : caret.m_nLine, m_sel.HasSelection() ? m_sel.GetLast().m_nLine : caret.m_nLine);
+    CString message;
+    message.LoadString(IDS_EDIT_EDIT_FAILED);
+    ShowMessage(message);
 }
 
 void SECEditController::InsertTypedText(const CString& text)
@@ -193,8 +220,7 @@ void SECEditController::InsertTypedText(const CString& text)
             UndoGroup group(m_pEdit);
             Frozen frozen(*this);
             const BOOL hadSelection = SelectionExists();
-            ReplaceSelection(text);
-            if (!hadSelection)
+            if (ReplaceSelection(text) && !hadSelection)
                 DeleteCharAfterCaret();
             return;
         }
@@ -219,8 +245,15 @@ void SECEditController::InsertTypedText(const CString& text)
     }
     const SECEditLineCol at = m_caret;
     m_pEdit->SetMarkChangedLines(TRUE);
-    m_pEdit->InsertText(at.m_nLine, at.m_nCol, text, text.GetLength());
+    const BOOL inserted = m_pEdit->InsertText(at.m_nLine, at.m_nCol, text, text.GetLength());
     m_pEdit->SetMarkChangedLines(FALSE);
+    if (!inserted) {
+        m_pLastTyping = nullptr;
+        CString message;
+        message.LoadString(IDS_EDIT_EDIT_FAILED);
+        ShowMessage(message);
+        return;
+    }
     auto* added = dynamic_cast<SECEditCommand*>(m_pEdit->PeekUndo());
     if (!added || added->Normalized().m_end.m_nLine != at.m_nLine) {
         // The model broke the over-long line: that stays a step of its own.
@@ -258,21 +291,23 @@ SECEditLineCol SECEditController::DeleteSelection()
     return start;
 }
 
-void SECEditController::ReplaceSelection(const CString& text, BOOL column)
+BOOL SECEditController::ReplaceSelection(const CString& text, BOOL column)
 {
-    UndoGroup group(m_pEdit);
     Frozen frozen(*this);
+    const SECEditSelection selection = m_sel;
+    const SECEditLineCol caret = m_caret;
+    SECEdit::Attempt attempt(*m_pEdit);
     if (SelectionExists()) {
         const int first = m_sel.GetFirst().m_nLine, last = m_sel.GetLast().m_nLine;
         DeleteSelection();
         RepaintLines(first, last);
     }
-    if (text.IsEmpty())
-        return;
-    if (column)
-        InsertColumnText(m_caret, text);
-    else
-        InsertPadded(m_caret, text);
+    if (!text.IsEmpty() && !(column ? InsertColumnText(m_caret, text) : InsertPadded(m_caret, text))) {
+        TakeBackRefused(attempt, selection, caret);
+        return FALSE;
+    }
+    attempt.Keep();
+    return TRUE;
 }
 
 void SECEditController::DeleteCharAfterCaret()
@@ -291,9 +326,10 @@ void SECEditController::DeleteCharAfterCaret()
         m_pEdit->DeleteText(m_caret.m_nLine, m_caret.m_nCol, m_caret.m_nLine, m_caret.m_nCol + 1);
 }
 
-void SECEditController::InsertColumnText(const SECEditLineCol& position, const CString& text)
+BOOL SECEditController::InsertColumnText(const SECEditLineCol& position, const CString& text)
 {
     UndoGroup group(m_pEdit);
+    BOOL inserted = TRUE;
     const CString lineBreak = LineBreakOf(*m_pEdit);
     CPoint point = LineColToPoint(position);
     const SECEditLineCol start = position;
@@ -310,13 +346,14 @@ void SECEditController::InsertColumnText(const SECEditLineCol& position, const C
         const SECEditLineCol at = PointToLineCol(point, FALSE, &GetViewFontInfo()->GetInfoDC());
         m_bForceVirtualPos = FALSE;
         if (!piece.IsEmpty())
-            InsertPadded(at, piece);
+            inserted = InsertPadded(at, piece) && inserted;
         // The next line of the block needs a line to go to.
         if (at.m_nLine == LastLine() && text.Find(L'\n', from) >= 0)
-            m_pEdit->InsertText(at.m_nLine, LineLength(at.m_nLine), lineBreak, lineBreak.GetLength());
+            inserted = m_pEdit->InsertText(at.m_nLine, LineLength(at.m_nLine), lineBreak, lineBreak.GetLength()) && inserted;
         point.y += m_pViewport->GetLineHeight();
     }
     SetCaretPosition(start.m_nLine, start.m_nCol, TRUE);
+    return inserted;
 }
 
 void SECEditController::Enter()
@@ -324,7 +361,10 @@ void SECEditController::Enter()
     if (!IsEditable())
         return;
     const CString lineBreak = LineBreakOf(*m_pEdit);
-    UndoGroup group(m_pEdit);
+    const SECEditSelection selection = m_sel;
+    const SECEditLineCol caret = m_caret;
+    // The line break and the indentation after it are one step, taken back whole when refused.
+    SECEdit::Attempt attempt(*m_pEdit);
     int keptIndent = -1;
     if (!SelectionExists()) {
         const int length = LineLength(m_caret.m_nLine);
@@ -333,30 +373,38 @@ void SECEditController::Enter()
                 keptIndent = DisplayColumn(m_caret);
             SetCaretPosition(m_caret.m_nLine, length, FALSE);
         }
-        m_pEdit->InsertText(m_caret.m_nLine, m_caret.m_nCol, lineBreak, lineBreak.GetLength());
+        if (!m_pEdit->InsertText(m_caret.m_nLine, m_caret.m_nCol, lineBreak, lineBreak.GetLength())) {
+            TakeBackRefused(attempt, selection, caret);
+            return;
+        }
         if (!m_bCaretCreated)
             SetCaretPosition(m_caret.m_nLine, m_caret.m_nCol, FALSE);
-    } else {
-        ReplaceSelection(lineBreak);
+    } else if (!ReplaceSelection(lineBreak)) {
+        return;
     }
     const ISECEditLangConfig* config = GetLanguageConfig();
-    if (!config || !config->GetAutoIndent() || m_caret.m_nLine == 0)
+    if (!config || !config->GetAutoIndent() || m_caret.m_nLine == 0) {
+        attempt.Keep();
         return;
+    }
     const int above = m_caret.m_nLine - 1;
     const int display = keptIndent >= 0 ? keptIndent : DisplayColumn({ above, m_pEdit->GetIndentLength(above) });
-    if (display <= 0)
-        return;
-    if (LineLength(m_caret.m_nLine) == 0) {
+    if (display > 0 && LineLength(m_caret.m_nLine) == 0) {
         // An empty new line keeps its indentation as virtual space until something is typed.
+        attempt.Keep();
         SetCaretPosition(m_caret.m_nLine, display, TRUE);
         m_nDesiredX = m_ptCaret.x;
         return;
     }
-    const CString indent = m_pEdit->GetIndentText(display, m_caret, TRUE);
-    m_pEdit->InsertText(m_caret.m_nLine, m_caret.m_nCol, indent, indent.GetLength());
+    const CString indent = display > 0 ? m_pEdit->GetIndentText(display, m_caret, TRUE) : CString();
+    if (!indent.IsEmpty() && !m_pEdit->InsertText(m_caret.m_nLine, m_caret.m_nCol, indent, indent.GetLength())) {
+        TakeBackRefused(attempt, selection, caret);
+        return;
+    }
+    attempt.Keep();
 }
 
-int SECEditController::RewriteLines(int first, int last, const LineRewrite& rewrite)
+std::optional<int> SECEditController::RewriteLines(int first, int last, const LineRewrite& rewrite)
 {
     ISECEditBuffer* buffer = m_pEdit->GetBuffer();
     std::wstring text;
@@ -367,7 +415,7 @@ int SECEditController::RewriteLines(int first, int last, const LineRewrite& rewr
         const SECEditLineColPair lines(blockFirst, 0, blockLast, LineLength(blockLast));
         CString copy;
         if (!m_pEdit->GetText(copy, blockFirst, 0, blockLast, lines.m_end.m_nCol))
-            break;
+            return std::nullopt;
         const std::wstring_view chars = copy.view();
         text.clear();
         size_t at = 0;
@@ -380,7 +428,8 @@ int SECEditController::RewriteLines(int first, int last, const LineRewrite& rewr
         }
         // A line grown past the longest a line may be is broken, which moves the lines below.
         const int linesBefore = m_pEdit->GetLineCount();
-        m_pEdit->ReplaceText(lines, text.c_str(), static_cast<int>(text.size()));
+        if (!m_pEdit->ReplaceText(lines, text.c_str(), static_cast<int>(text.size())))
+            return std::nullopt;
         const int added = m_pEdit->GetLineCount() - linesBefore;
         last += added;
         blockFirst = blockLast + added + 1;
@@ -396,12 +445,18 @@ void SECEditController::Tab()
     if (!multiLine) {
         const BOOL overwrite = m_pEdit->IsOverwrite();
         if (!overwrite || m_caret.m_nCol >= LineLength(m_caret.m_nLine)) {
-            UndoGroup group(m_pEdit);
-            if (SelectionExists())
-                ReplaceSelection(CString());
-            FillVirtualSpace();
-            m_pEdit->InsertTab(m_caret.m_nLine, m_caret.m_nCol);
+            const SECEditSelection selection = m_sel;
+            const SECEditLineCol caret = m_caret;
+            SECEdit::Attempt attempt(*m_pEdit);
             m_pLastTyping = nullptr;
+            if (SelectionExists() && !ReplaceSelection(CString()))
+                return;
+            FillVirtualSpace();
+            if (!m_pEdit->InsertTab(m_caret.m_nLine, m_caret.m_nCol)) {
+                TakeBackRefused(attempt, selection, caret);
+                return;
+            }
+            attempt.Keep();
         } else {
             const int t = TabSize();
             if (t == 1) {
@@ -414,16 +469,23 @@ void SECEditController::Tab()
         }
         return;
     }
+    const SECEditSelection selection = m_sel;
+    const SECEditLineCol caret = m_caret;
     if (IsColumnSelection()) {
-        UndoGroup group(m_pEdit);
-        const int left = std::min(DisplayColumn(m_sel.m_start), DisplayColumn(m_sel.m_end));
-        for (int line = m_sel.GetFirst().m_nLine; line <= m_sel.GetLast().m_nLine; ++line) {
+        SECEdit::Attempt attempt(*m_pEdit);
+        // Each insertion clears the selection: its lines are the ones it had before the first.
+        const SECEditLineCol first = selection.GetFirst(), last = selection.GetLast();
+        const int left = std::min(DisplayColumn(selection.m_start), DisplayColumn(selection.m_end));
+        const int right = DisplayColumn(last);
+        for (int line = first.m_nLine; line <= last.m_nLine; ++line) {
             const int column = ColumnFromDisplay(line, left);
-            if (column <= LineLength(line))
-                m_pEdit->InsertTab(line, column);
+            if (column <= LineLength(line) && !m_pEdit->InsertTab(line, column)) {
+                TakeBackRefused(attempt, selection, caret);
+                return;
+            }
         }
-        const SECEditLineCol first = m_sel.GetFirst(), last = m_sel.GetLast();
-        m_sel.Set(first, { last.m_nLine, ColumnFromDisplay(last.m_nLine, DisplayColumn(last) + 1) }, SelectColumn);
+        attempt.Keep();
+        m_sel.Set(first, { last.m_nLine, ColumnFromDisplay(last.m_nLine, right + 1) }, SelectColumn);
         RepaintLines(first.m_nLine, last.m_nLine);
         return;
     }
@@ -433,15 +495,21 @@ void SECEditController::Tab()
     if (m_sel.m_nMode != SelectLines && m_sel.GetLast().m_nCol == 0)
         --last;
     {
-        UndoGroup group(m_pEdit);
         Frozen frozen(*this);
+        SECEdit::Attempt attempt(*m_pEdit);
         m_sel.Clear();
         const CString tab = m_pEdit->TabText({ first, 0 });
-        last = RewriteLines(first, last, [&](std::wstring_view line, std::wstring& out) {
+        const std::optional<int> rewritten = RewriteLines(first, last, [&](std::wstring_view line, std::wstring& out) {
             if (!std::all_of(line.begin(), line.end(), [](wchar_t ch) { return ch == L' ' || ch == L'\t'; }))
                 out += tab.view();
             out += line;
         });
+        if (!rewritten) {
+            TakeBackRefused(attempt, selection, caret);
+            return;
+        }
+        attempt.Keep();
+        last = *rewritten;
     }
     m_sel.Set({ first, 0 }, { last, LineLength(last) }, SelectLines);
     if (!caretAtEnd)
@@ -463,11 +531,13 @@ void SECEditController::Outdent()
         if (m_sel.m_nMode != SelectLines && m_sel.GetLast().m_nCol == 0)
             --last;
         {
-            UndoGroup group(m_pEdit);
             Frozen frozen(*this);
+            const SECEditSelection selection = m_sel;
+            const SECEditLineCol caret = m_caret;
+            SECEdit::Attempt attempt(*m_pEdit);
             m_sel.Clear();
             const size_t t = TabSize();
-            last = RewriteLines(first, last, [&](std::wstring_view line, std::wstring& out) {
+            const std::optional<int> rewritten = RewriteLines(first, last, [&](std::wstring_view line, std::wstring& out) {
                 // A leading tab, or up to a tab's width of blanks.
                 size_t count = 0;
                 if (!line.empty() && line[0] == L'\t')
@@ -477,6 +547,12 @@ void SECEditController::Outdent()
                         ++count;
                 out += line.substr(count);
             });
+            if (!rewritten) {
+                TakeBackRefused(attempt, selection, caret);
+                return;
+            }
+            attempt.Keep();
+            last = *rewritten;
         }
         m_sel.Set({ first, 0 }, { last, LineLength(last) }, SelectLines);
         if (!caretAtEnd)

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -197,9 +198,19 @@ BOOL SECEditController::FindFrom(_SEC_FIND_REPLACE_STATE& state, int start, bool
     }
     int startLine = 0, startColumn = 0, line = 0, column = 0;
     bool empty = false;
+    // A long search shows the busy cursor and lets the windows paint; Esc ends it with the
+    // selection as it was.
+    EditBusyRun busy;
     const int length = state.strFind.IsEmpty() || !buffer->OffsetToLineCol(start, startLine, startColumn)
         ? 0
-        : m_pEdit->Find(startLine, startColumn, line, column, request, -1, -1, &empty);
+        : m_pEdit->Find(startLine, startColumn, line, column, request, -1, -1, &empty, [&] { return busy.KeepGoing(); });
+    busy.Finish();
+    if (busy.Stopped() || ToldSearchGaveUp(state)) {
+        m_strFind.Empty();
+        m_nFindCount = 0;
+        m_shownMatch.reset();
+        return FALSE;
+    }
     if (length > 0) {
         const EditMatch match { buffer->LineColToOffset(line, column), empty ? 0 : length };
         if (m_nFindCount != 0 && showing == match) {
@@ -279,6 +290,16 @@ BOOL SECEditController::PatternIsValid(const _SEC_FIND_REPLACE_STATE& state)
     return FALSE;
 }
 
+bool SECEditController::ToldSearchGaveUp(const _SEC_FIND_REPLACE_STATE& state)
+{
+    ISECEditBuffer* buffer = m_pEdit->GetBuffer();
+    int line = 0, column = 0;
+    if (!buffer || buffer->RegexGaveUpAt() < 0 || !buffer->OffsetToLineCol(buffer->RegexGaveUpAt(), line, column))
+        return false;
+    ShowMessage(WithTexts(IDS_EDIT_REGEXP_GAVE_UP, { state.strFind, CString(std::to_wstring(line + 1)) }));
+    return true;
+}
+
 std::optional<EditMatch> SECEditController::CurrentMatch(const _SEC_FIND_REPLACE_STATE& state, EditMatchGroups* groups)
 {
     ISECEditBuffer* buffer = m_pEdit->GetBuffer();
@@ -301,7 +322,7 @@ std::optional<EditMatch> SECEditController::CurrentMatch(const _SEC_FIND_REPLACE
     request.forward = true;
     request.wrap = false;
     const std::vector<EditMatch> matches = buffer->FindAll(searchFrom, candidate.offset + candidate.length, request, {}, groups);
-    if (matches.empty() || matches.front() != candidate)
+    if (buffer->RegexGaveUpAt() >= 0 || matches.empty() || matches.front() != candidate)
         return std::nullopt;
     return candidate;
 }
@@ -460,7 +481,8 @@ BOOL SECEditController::Replace(_SEC_FIND_REPLACE_STATE& state)
     const CString written = shown.Left(match->offset - shownFrom) + replacement + shown.Mid(match->offset + match->length - shownFrom);
     if (!FitsOnLine(*m_pEdit, LineText(first.m_nLine).Left(first.m_nCol), written, LineText(last.m_nLine).Mid(last.m_nCol)))
         return FALSE;
-    ReplaceSelection(written);
+    if (!ReplaceSelection(written))
+        return FALSE;
     m_shownMatch.reset();
     // The search goes on from the replacement's end, one character further after an empty match,
     // as Replace All's search does.
@@ -503,6 +525,11 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
     }, request.regularExpression ? &groups : nullptr);
     if (cancelled)
         matches.clear();
+    if (!cancelled && buffer->RegexGaveUpAt() >= 0) {
+        busy.Finish();
+        ToldSearchGaveUp(state);
+        return 0;
+    }
     const int blockChars = ReplaceAllBlock();
     // A longer line is written in parts twice as long: each write also costs the editor work that
     // grows with the line (its colours, the caret's place), so the parts are fewer than the blocks.
@@ -514,99 +541,109 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
     bool lineTooLong = false;
     bool writeFailed = false;
     int caretLine = 0, caretOffset = 0; // the end of the last replacement, from caretLine's start
+    SECEditLineCol firstChange; // the end of the first match, in the text as it was
     const EditLineWidthLimit limit { m_pEdit->TabSize(), m_pEdit->GetMaxLineLength() };
     {
         Frozen frozen(*this);
-        const bool grouped = !m_pEdit->IsGroupOpen();
-        if (grouped)
-            m_pEdit->GroupEdits(TRUE);
+        // One step, taken back whole where the run ends early: Esc, a line that would grow too
+        // wide, a write the model refuses or memory that runs out leave the text as it was.
+        SECEdit::Attempt attempt(*m_pEdit);
         int lineShift = 0; // the lines the blocks before added
-        for (const EditReplaceAllBlock& block : blocks) {
-            if (&block != &blocks.front() && !keepGoing()) {
-                cancelled = true;
-                break;
-            }
-            const int firstLine = block.firstLine + lineShift, lastLine = block.lastLine + lineShift;
-            const int lastColumn = TextBeforeLineBreak(*buffer, lastLine);
-            const std::span<const EditMatch> own(matches.data() + block.first, matches.data() + block.last);
-            std::wstring copy;
-            std::wstring_view piece;
-            // A long line is read in parts too: at once, the model would copy it all wide.
-            const int pieceLength = buffer->LineColToOffset(lastLine, lastColumn) - buffer->LineColToOffset(firstLine, 0);
-            if (pieceLength > blockChars) {
-                if (!ReadInParts(*m_pEdit, firstLine, lastLine, lastColumn, pieceLength, blockChars, copy, keepGoing)) {
+        try {
+            for (const EditReplaceAllBlock& block : blocks) {
+                if (&block != &blocks.front() && !keepGoing()) {
                     cancelled = true;
                     break;
                 }
-                piece = copy;
-            } else {
-                const wchar_t* chars = nullptr;
-                const int length = m_pEdit->GetLinePointer(chars, firstLine, 0, lastLine, lastColumn);
-                if (length >= 0 && chars) {
-                    piece = std::wstring_view(chars, length);
-                } else {
-                    CString text;
-                    m_pEdit->GetText(text, firstLine, 0, lastLine, lastColumn);
-                    copy = text.view();
-                    piece = copy;
-                }
-            }
-            Substitution substitution(state);
-            const EditReplaceAllText replaced = BuildReplaceAllText(piece, block.start, own,
-                [&](std::wstring_view text, size_t match) {
-                    const size_t found = block.first + match;
-                    return substitution.For(text, block.start, matches[found], groups.Of(found));
-                },
-                limit, keepGoing, linePart);
-            if (replaced.cancelled || (busy.Started() && !keepGoing())) {
-                cancelled = true;
-                break;
-            }
-            if (replaced.replaced > 0) {
-                if (replacements == 0)
-                    ClearSelection(TRUE);
-                const int linesBefore = m_pEdit->GetLineCount();
-                // A long line goes in parts, with the windows painted between them.
-                const std::vector<EditReplaceAllWrite> writes = ReplaceAllWrites(replaced);
-                for (const EditReplaceAllWrite& write : writes) {
-                    if (&write != &writes.front() && !keepGoing()) {
+                const int firstLine = block.firstLine + lineShift, lastLine = block.lastLine + lineShift;
+                const int lastColumn = TextBeforeLineBreak(*buffer, lastLine);
+                const std::span<const EditMatch> own(matches.data() + block.first, matches.data() + block.last);
+                std::wstring copy;
+                std::wstring_view piece;
+                // A long line is read in parts too: at once, the model would copy it all wide.
+                const int pieceLength = buffer->LineColToOffset(lastLine, lastColumn) - buffer->LineColToOffset(firstLine, 0);
+                if (pieceLength > blockChars) {
+                    if (!ReadInParts(*m_pEdit, firstLine, lastLine, lastColumn, pieceLength, blockChars, copy, keepGoing)) {
                         cancelled = true;
                         break;
                     }
-                    const SECEditLineCol& start = write.range.m_start;
-                    const SECEditLineCol& end = write.range.m_end;
-                    if (!m_pEdit->ReplaceText(SECEditLineColPair(firstLine + start.m_nLine, start.m_nCol, firstLine + end.m_nLine, end.m_nCol),
-                            replaced.text.c_str() + write.from, static_cast<int>(write.to - write.from))) {
-                        writeFailed = true;
-                        break;
+                    piece = copy;
+                } else {
+                    const wchar_t* chars = nullptr;
+                    const int length = m_pEdit->GetLinePointer(chars, firstLine, 0, lastLine, lastColumn);
+                    if (length >= 0 && chars) {
+                        piece = std::wstring_view(chars, length);
+                    } else {
+                        CString text;
+                        m_pEdit->GetText(text, firstLine, 0, lastLine, lastColumn);
+                        copy = text.view();
+                        piece = copy;
                     }
                 }
-                if (cancelled || writeFailed)
+                Substitution substitution(state);
+                const EditReplaceAllText replaced = BuildReplaceAllText(piece, block.start, own,
+                    [&](std::wstring_view text, size_t match) {
+                        const size_t found = block.first + match;
+                        return substitution.For(text, block.start, matches[found], groups.Of(found));
+                    },
+                    limit, keepGoing, linePart);
+                if (replaced.cancelled || (busy.Started() && !keepGoing())) {
+                    cancelled = true;
                     break;
-                lineShift += m_pEdit->GetLineCount() - linesBefore;
-                replacements += replaced.replaced;
-                caretLine = firstLine;
-                caretOffset = replaced.endOfLast;
+                }
+                if (replaced.lineTooLong) {
+                    lineTooLong = true;
+                    break;
+                }
+                if (replaced.replaced > 0) {
+                    if (replacements == 0) {
+                        ClearSelection(TRUE);
+                        buffer->OffsetToLineCol(own.front().offset + own.front().length, firstChange.m_nLine, firstChange.m_nCol);
+                    }
+                    const int linesBefore = m_pEdit->GetLineCount();
+                    // A long line goes in parts, with the windows painted between them.
+                    const std::vector<EditReplaceAllWrite> writes = ReplaceAllWrites(replaced);
+                    for (const EditReplaceAllWrite& write : writes) {
+                        if (&write != &writes.front() && !keepGoing()) {
+                            cancelled = true;
+                            break;
+                        }
+                        const SECEditLineCol& start = write.range.m_start;
+                        const SECEditLineCol& end = write.range.m_end;
+                        if (!m_pEdit->ReplaceText(SECEditLineColPair(firstLine + start.m_nLine, start.m_nCol, firstLine + end.m_nLine, end.m_nCol),
+                                replaced.text.c_str() + write.from, static_cast<int>(write.to - write.from))) {
+                            writeFailed = true;
+                            break;
+                        }
+                    }
+                    if (cancelled || writeFailed)
+                        break;
+                    lineShift += m_pEdit->GetLineCount() - linesBefore;
+                    replacements += replaced.replaced;
+                    caretLine = firstLine;
+                    caretOffset = replaced.endOfLast;
+                }
             }
-            if (replaced.lineTooLong) {
-                lineTooLong = true;
-                break;
-            }
+        } catch (const std::bad_alloc&) {
+            writeFailed = true;
         }
         // An Esc pressed while the last block was written still counts.
         cancelled = cancelled || (busy.Started() && !keepGoing());
-        // A write the model refused leaves nothing half done: the text goes back as it was, taken
-        // back with the windows painted between its parts, not to be given up.
-        if ((cancelled || writeFailed) && grouped) {
-            SECEdit::PacedSteps paced(*m_pEdit, [&busy] { busy.Paint(); });
-            m_pEdit->RevertGroup();
-            replacements = 0;
-        } else if (grouped) {
-            m_pEdit->GroupEdits(FALSE);
-        }
         int line = 0, column = 0;
-        if (replacements > 0 && buffer->OffsetToLineCol(buffer->LineColToOffset(caretLine, 0) + caretOffset, line, column))
-            SetCaretPosition(line, column, FALSE);
+        if (cancelled || writeFailed || lineTooLong) {
+            // Taken back with the windows painted between its parts, not to be given up.
+            SECEdit::PacedSteps paced(*m_pEdit, [&busy] { busy.Paint(); });
+            attempt.Revert();
+            replacements = 0;
+        } else {
+            const bool placed = replacements > 0 && buffer->OffsetToLineCol(buffer->LineColToOffset(caretLine, 0) + caretOffset, line, column);
+            // Undone, the caret goes back to where the first change was; redone, after the last.
+            if (placed)
+                attempt.SetCaretPlaces(firstChange, { line, column });
+            attempt.Keep();
+            if (placed)
+                SetCaretPosition(line, column, FALSE);
+        }
     }
     busy.Finish();
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -618,11 +655,12 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
         ShowMessage(message);
         return replacements;
     }
-    if (lineTooLong)
+    if (lineTooLong) {
         ShowLineTooLong(m_pEdit->GetMaxLineLength());
+        return 0;
+    }
     if (replacements == 0) {
-        if (!lineTooLong)
-            ShowMessage(WithText(IDS_EDIT_FINISHED_SEARCH, state.strFind));
+        ShowMessage(WithText(IDS_EDIT_FINISHED_SEARCH, state.strFind));
         return 0;
     }
     CString format, message;
@@ -647,7 +685,7 @@ int SECEditController::MarkAll(_SEC_FIND_REPLACE_STATE& state)
     EditBusyRun busy;
     const std::vector<EditMatch> matches = buffer->FindAll(0, INT_MAX, request, [&] { return busy.KeepGoing(); });
     busy.Finish();
-    if (busy.Stopped())
+    if (busy.Stopped() || ToldSearchGaveUp(state))
         return 0;
     if (matches.empty()) {
         CString message;

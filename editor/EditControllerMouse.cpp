@@ -55,10 +55,12 @@ void SECEditController::OnLButtonDown(UINT flags, CPoint point)
 {
     ::SetFocus(m_hWnd);
     const BOOL shift = (flags & MK_SHIFT) != 0, control = (flags & MK_CONTROL) != 0;
-    // A third click soon after a double click, where it was, selects the line.
-    if (m_tripleClickArmed && ::GetTickCount() - m_dwDoubleClickTime <= ::GetDoubleClickTime()
-        && std::abs(point.x - m_ptDoubleClick.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) / 2
-        && std::abs(point.y - m_ptDoubleClick.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK) / 2 && point.x >= GetGutterWidth()) {
+    // A third click soon after a double click, where it was in the text, selects the line. The
+    // clicks are timed by when they were made: a program that fell behind handles them together.
+    const CPoint inText = point + m_pViewport->GetLogOrigin();
+    if (m_tripleClickArmed && static_cast<DWORD>(::GetMessageTime()) - m_dwDoubleClickTime <= ::GetDoubleClickTime()
+        && std::abs(inText.x - m_ptDoubleClick.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) / 2
+        && std::abs(inText.y - m_ptDoubleClick.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK) / 2 && point.x >= GetGutterWidth()) {
         m_tripleClickArmed = FALSE;
         SelectLinesRange(m_caret.m_nLine, m_caret.m_nLine);
         m_sel.m_nMode = SelectStream;
@@ -209,8 +211,8 @@ void SECEditController::OnLButtonDblClk(UINT flags, CPoint point)
     SelectWordAtCaret();
     PublishSelection();
     m_tripleClickArmed = TRUE;
-    m_dwDoubleClickTime = ::GetTickCount();
-    m_ptDoubleClick = point;
+    m_dwDoubleClickTime = static_cast<DWORD>(::GetMessageTime());
+    m_ptDoubleClick = point + m_pViewport->GetLogOrigin();
 }
 
 void SECEditController::OnMouseWheel(short delta)

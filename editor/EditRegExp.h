@@ -45,9 +45,13 @@ public:
     // GroupCount() a match ((-1, 0) when unset). \G holds at from only when searchStartsAtFrom.
     // With textGoesOn the text is a window of a longer one: the search stops before the first
     // match that what follows could change. Returns where a search must go on (text.size() when
-    // it reached the end). An empty or invalid pattern matches nothing.
+    // it reached the end). An empty or invalid pattern matches nothing. A search that has run a
+    // while stops at the next place it tries, which it returns, so that its caller may paint
+    // before it goes on. Where the pattern needs too much backtracking, the search ends: gaveUp,
+    // when given, is set, and the place is returned.
     int Positions(std::wstring_view text, int from, bool all, bool textGoesOn, bool searchStartsAtFrom,
-                  std::vector<std::pair<int, int>>& matches, std::vector<std::pair<int, int>>* groups = nullptr);
+                  std::vector<std::pair<int, int>>& matches, std::vector<std::pair<int, int>>* groups = nullptr,
+                  bool* gaveUp = nullptr);
     int GroupCount();
     // How many characters before its start a search may look at.
     int ContextBefore();

@@ -27,7 +27,7 @@ int SECEditRegExpSearch::Search(const wchar_t* text, int length, int from, bool 
     m_found.clear();
     const size_t spansBefore = groups ? groups->spans.size() : 0;
     const int resume = m_regExp.Positions(std::wstring_view(text, length), from, all, textGoesOn, searchStartsAtFrom, m_found,
-                                          groups ? &groups->spans : nullptr);
+                                          groups ? &groups->spans : nullptr, &m_gaveUp);
     if (groups) {
         groups->perMatch = m_regExp.GroupCount();
         if (groups->spans.size() - spansBefore != m_found.size() * groups->perMatch) { // never expected from the engine

@@ -15,8 +15,10 @@ public:
     int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, bool searchStartsAtFrom,
                std::vector<EditMatch>& matches, EditMatchGroups* groups) override;
     int ContextBefore() override;
+    bool GaveUp() const override { return m_gaveUp; }
 
 private:
     SECEditRegExp m_regExp;
     std::vector<std::pair<int, int>> m_found;
+    bool m_gaveUp = false;
 };

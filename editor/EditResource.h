@@ -15,6 +15,10 @@
 #define IDS_EDIT_PAGE_NUMBER        22608
 #define IDS_EDIT_REPLACE_FAILED     22609
 #define IDS_EDIT_INVALID_REGEXP     22610
+#define IDS_EDIT_REGEXP_GAVE_UP     22611
+#define IDS_EDIT_UNDO_FAILED        22620
+#define IDS_EDIT_REDO_FAILED        22621
+#define IDS_EDIT_EDIT_FAILED        22622
 
 // The Find and Replace dialogs and their controls.
 #define IDD_EDIT_FIND               22701

@@ -122,8 +122,12 @@ CMvcCommand* MvcTransactionModel::Undo()
     CMvcCommand* command = m_history.Pop();
     if (!command)
         return nullptr;
-    if (command->IsUndoable())
-        UnexecuteStep(*command);
+    if (command->IsUndoable() && !UnexecuteStep(*command) && command->IsUndoable()) {
+        // A step that failed and may be tried again is still done; one that no longer can be
+        // undone is passed over.
+        delete m_history.Push(command);
+        return nullptr;
+    }
     delete m_redo.Push(command);
     if (!command->IsUndoable())
         return Undo();
@@ -135,8 +139,10 @@ CMvcCommand* MvcTransactionModel::Redo()
     CMvcCommand* command = m_redo.Pop();
     if (!command)
         return nullptr;
-    if (command->IsUndoable())
-        ExecuteStep(*command);
+    if (command->IsUndoable() && !ExecuteStep(*command) && command->IsUndoable()) {
+        delete m_redo.Push(command);
+        return nullptr;
+    }
     delete m_history.Push(command);
     if (!command->IsUndoable())
         return Redo();

@@ -125,6 +125,9 @@ public:
     void Reset() override;
     virtual LONG Log(CMvcCommand* command);
     virtual LONG Do(CMvcCommand* command);
+    // The step taken back (or done again); null when there is none, or when it failed and may be
+    // tried again, which leaves it where it was (a step that failed and is no longer undoable is
+    // passed over).
     virtual CMvcCommand* Undo();
     virtual CMvcCommand* Redo();
 

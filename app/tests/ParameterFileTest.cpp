@@ -152,7 +152,7 @@ TEST_F(ParameterFile, AValueThePageCannotTakeKeepsThePagesValueAndIsNamed)
         { "[INTERVALL]\nXB=--1\n", L"\"XB\"" },
         { "[CONSTANTS]\nComma=1.5\n", L"\"Comma\" = \"1.5\" is not a whole number" },
         { "[CONSTANTS]\nCommaTyp=sci\n", L"\"CommaTyp\"" },
-        { "[CHECKS]\nViewTooltips=yes\n", L"\"ViewTooltips\"" },
+        { "[VERIFY]\nVerifyResult=1\n[CHECKS]\nViewTooltips=yes\n", L"\"ViewTooltips\"" },
         { "[CONSTANTS]\nB=2,5\nComma=-7\n[VERIFY]\nVerifyResult=7abc\n", nullptr },
     };
     for (const Case& c : cases) {

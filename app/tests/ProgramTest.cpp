@@ -36,6 +36,7 @@
 #include <sys/stat.h>
 #include <limits>
 #include <optional>
+#include <random>
 #include <thread>
 
 namespace {
@@ -148,6 +149,21 @@ TEST_F(ProgramTest, FitsItselfToTheFormulaPageOnRequest)
     frame.m_bAutoResize = TRUE;
     frame.SendMessage(WM_TABACTIVATED, 0);
     Pump();
+    Page().GetClientRect(&client);
+    EXPECT_EQ(client.Size(), Page().GetTotalSize());
+
+    // Maximised on a page that is no form, a change to a form page restores the window and fits that
+    // page, whichever form page set the size it is restored to.
+    frame.m_wndTab.ActivateTab(1);
+    Pump();
+    frame.m_wndTab.ActivateTab(3);
+    Pump();
+    frame.ShowWindow(SW_MAXIMIZE);
+    Pump();
+    ASSERT_EQ(frame.m_nWindowState, CMainFrame::WindowState::Maximised);
+    frame.m_wndTab.ActivateTab(0);
+    Pump();
+    EXPECT_FALSE(IsZoomed(frame.m_hWnd));
     Page().GetClientRect(&client);
     EXPECT_EQ(client.Size(), Page().GetTotalSize());
 
@@ -869,36 +885,147 @@ TEST_F(ProgramTest, LoadContentNeverCalculatesAndReportsTheFilesProblemsOnceAtTh
     SetModalLoopHook({});
 }
 
-// "Load Content..." of a file that holds none of the page's keys says that it holds nothing to load
-// and leaves every field as it was.
-TEST_F(ProgramTest, LoadContentRefusesAFileWithNoneOfThePagesKeys)
+// A file that holds none of a page's own keys (the other page's file, only the sections both pages
+// share, another program's sections, nothing, noise) is refused by every way in (the command line,
+// the menu's "Load Content...", Ctrl+L): the user is told it holds nothing to load, the page keeps
+// what it showed, and the end saves that, not an emptied page, as the last content.
+TEST_F(ProgramTest, AFileWithNoneOfAPagesOwnKeysIsRefusedByEveryWayIn)
 {
+    std::string noise(4096, '\0');
+    std::mt19937 random(82);
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    const std::string formulaFile = "[INFO]\nName=1\nVersion=Formulon 4.2\n[TAB_FORMEL]\nf(x)=9*9\n[TAB_DERIVATION]\nf'(x)=0\n"
+                                    "[PHYS_CONST]\nPC=1\n[CONSTANTS]\nA=8\nX=2\nComma=4\nCommaTyp=2\n[INTERVALL]\nXA=1\nXB=3\n"
+                                    "[VERIFY]\nVerifyResult=1\n[CHECKS]\nViewTooltips=0\n";
+    const std::string dateFile = "[INFO]\nName=1\nVersion=Formulon 4.2\n[TAB_DATEFORMEL]\nf=d[24.12.2026]\n[CHECKS]\nViewTooltips=0\n"
+                                 "[FORMAT]\nDateFormat=2\n";
+    enum class Target { FormulaPage, DatePage };
+    enum class Way { CommandLine, Menu, CtrlL };
+    struct Shape {
+        const char* name;
+        std::string text;
+        std::optional<Target> ownedBy;
+    };
+    const Shape shapes[] = {
+        { "christmas.fmd", dateFile, Target::DatePage },
+        { "sample.fm", formulaFile, Target::FormulaPage },
+        { "shared.fm", "[INFO]\nName=1\nVersion=Formulon 4.2\n[CHECKS]\nViewTooltips=0\n", std::nullopt },
+        { "foreign.fm", "[Foo]\nbar=1\nf(x)=x\nf=d[1]\nDateFormat=2\n", std::nullopt },
+        { "empty.fm", "", std::nullopt },
+        { "noise.fm", noise, std::nullopt },
+    };
+    const std::pair<Target, Way> waysIn[] = { { Target::FormulaPage, Way::CommandLine }, { Target::FormulaPage, Way::Menu },
+        { Target::FormulaPage, Way::CtrlL }, { Target::DatePage, Way::Menu }, { Target::DatePage, Way::CtrlL } };
+
+    auto datePage = [this] { return dynamic_cast<CDlgCalendarView*>(m_app->GetCalendarView()); };
+    // The last content: a calculated formula and A = 5, a date input in the month-first format, tooltips on.
     ASSERT_TRUE(Start());
     Calculate(L"123+4");
     SetFieldText(kFieldA, L"5");
-    const int fields[] = { kFormulaField, IDC_VALUE_A, IDC_VALUE_B, IDC_VALUE_C, IDC_VALUE_D, IDC_VALUE_E, IDC_VALUE_F, IDC_VALUE_G,
-        IDC_VALUE_X, IDC_DIGITS, IDC_VALUE_XA, IDC_VALUE_XB };
-    std::vector<CString> before;
-    for (int field : fields)
-        before.push_back(FieldText(field));
-    const std::string path = m_settings.root() + "/foreign.fm";
-    TempSettingsFolder::WriteAll(path, "[Foo]\nbar=1\n");
-    SetModalLoopHook([&](HWND dialog) {
-        if (HWND name = GetDlgItem(dialog, edt1)) {
-            SetWindowTextW(name, CString(path.c_str()));
-            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        }
-    });
-    m_messages.clear();
-    Frame().SendMessage(WM_COMMAND, ID_FILE_LOAD_CONTENT);
+    Page().m_bViewTooltips = TRUE;
+    Frame().m_wndTab.ActivateTab(1);
     Pump();
-    SetModalLoopHook({});
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_NE(m_messages[0].find(CString((path + " holds nothing to load.").c_str()).GetString()), std::wstring::npos)
-        << CString(m_messages[0].c_str()).ToUtf8();
-    for (size_t i = 0; i < std::size(fields); ++i)
-        EXPECT_EQ(FieldText(fields[i]), before[i]) << "field " << fields[i];
-    EXPECT_EQ(FieldText(kFieldA), L"5");
+    ::SetDlgItemTextW(datePage()->m_hWnd, IDC_DATE_INPUT, L"d[1.1.2000]");
+    datePage()->UpdateData(TRUE);
+    Frame().SendMessage(WM_COMMAND, ID_DATE_FORMAT_MONTH_FIRST);
+    datePage()->m_bViewTooltips = TRUE;
+    Frame().m_wndTab.ActivateTab(0);
+    Pump();
+    Stop();
+    const std::string lastContentPath = m_settings.settings() + "/Fln.ini";
+    const std::string lastContent = TempSettingsFolder::ReadAll(lastContentPath);
+    ASSERT_NE(lastContent.find("f(x)=123+4"), std::string::npos) << lastContent;
+
+    for (const Shape& shape : shapes) {
+        for (const auto& [target, way] : waysIn) {
+            if (shape.ownedBy == target)
+                continue;
+            SCOPED_TRACE(testing::Message() << shape.name << (target == Target::FormulaPage ? " on the Formula page" : " on the Date & Time page")
+                                            << (way == Way::CommandLine ? " from the command line" : way == Way::Menu ? " from the menu" : " by Ctrl+L"));
+            TempSettingsFolder::WriteAll(lastContentPath, lastContent);
+            const std::string path = m_settings.root() + "/" + shape.name;
+            TempSettingsFolder::WriteAll(path, shape.text);
+            m_messages.clear();
+            if (way == Way::CommandLine) {
+                ASSERT_TRUE(Start({ CString(path.c_str()) }));
+            } else {
+                ASSERT_TRUE(Start());
+                Frame().m_wndTab.ActivateTab(target == Target::FormulaPage ? 0 : 1);
+                Pump();
+                SetModalLoopHook([&](HWND dialog) {
+                    if (HWND name = GetDlgItem(dialog, edt1)) {
+                        SetWindowTextW(name, CString(path.c_str()));
+                        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                    }
+                });
+                if (way == Way::Menu) {
+                    Frame().SendMessage(WM_COMMAND, ID_FILE_LOAD_CONTENT);
+                } else {
+                    m_display->InjectKey(VK_CONTROL, true);
+                    m_display->InjectKey('L', true);
+                    m_display->InjectKey('L', false);
+                    m_display->InjectKey(VK_CONTROL, false);
+                }
+                Pump();
+                SetModalLoopHook({});
+            }
+            ASSERT_EQ(m_messages.size(), 1u);
+            EXPECT_NE(m_messages[0].find(CString((path + " holds nothing to load.").c_str()).GetString()), std::wstring::npos)
+                << CString(m_messages[0].c_str()).ToUtf8();
+            EXPECT_EQ(FieldText(kFormulaField), L"123+4");
+            EXPECT_EQ(FieldText(kFieldA), L"5");
+            EXPECT_TRUE(Page().m_bViewTooltips);
+            wchar_t input[64] {};
+            ::GetDlgItemTextW(datePage()->m_hWnd, IDC_DATE_INPUT, input, 64);
+            EXPECT_EQ(CString(input).ToUtf8(), "d[1.1.2000]");
+            EXPECT_EQ(datePage()->m_nDateFormat, CDlgCalendarView::DateFormat::MonthDayYearSlashes);
+            EXPECT_TRUE(datePage()->m_bViewTooltips);
+            Stop();
+            const std::string saved = TempSettingsFolder::ReadAll(lastContentPath);
+            for (const char* kept : { "f(x)=123+4", "A=5", "f=d[1.1.2000]", "DateFormat=3" })
+                EXPECT_NE(saved.find(kept), std::string::npos) << kept << " in\n" << saved;
+        }
+    }
+}
+
+// The files keep only a physical constant's value: after a restart, or a parameter file's load, the
+// page names the constant that value belongs to, and its button inserts that name; a value that is
+// no constant's keeps the page's first name.
+TEST_F(ProgramTest, AKeptPhysicalConstantComesBackWithItsOwnName)
+{
+    const struct {
+        UINT menuEntry;
+        const wchar_t* name;
+    } chosen[] = { { 6001, L"_c" }, { 6044, L"_G_S" }, { 6009, L"_m_e_kg" }, { 6033, L"_g" } };
+    for (const auto& c : chosen) {
+        SCOPED_TRACE(CString(c.name).ToUtf8());
+        ASSERT_TRUE(Start());
+        Page().SendMessage(WM_COMMAND, IDC_PHYS_SELECT);
+        Page().SendMessage(WM_COMMAND, c.menuEntry);
+        const CString value = FieldText(IDC_PHYS_VALUE);
+        ASSERT_EQ(FieldText(IDC_PHYS_NAME), CString(c.name) + L" = ");
+        Stop();
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(FieldText(IDC_PHYS_NAME), CString(c.name) + L" = ");
+        EXPECT_EQ(FieldText(IDC_PHYS_VALUE).Trim(), CString(value).Trim());
+        SetFieldText(kFormulaField, L"");
+        Page().SendMessage(WM_COMMAND, IDC_PHYS_NAME);
+        EXPECT_EQ(FieldText(kFormulaField), c.name);
+        Stop();
+    }
+    const struct {
+        const char* value;
+        const wchar_t* name;
+    } files[] = { { "2.997925E+08", L"_c" }, { " 1.170000E-001", L"_G_S" }, { "1.5", L"_g" }, { "light", L"_g" } };
+    ASSERT_TRUE(Start());
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.value);
+        const std::string path = m_settings.root() + "/constant.fm";
+        TempSettingsFolder::WriteAll(path, std::string("[PHYS_CONST]\nPC=") + f.value + "\n");
+        ASSERT_TRUE(CFormulaPageFile::Load(Page(), CString(path.c_str())));
+        EXPECT_EQ(FieldText(IDC_PHYS_NAME), CString(f.name) + L" = ");
+    }
 }
 
 // A formula longer than the input line takes, from the last content or from a parameter file named
@@ -1360,6 +1487,46 @@ TEST_F(Automation, AnInvalidFormulaGivesTheParsersValueAndRaisesNothing)
         double result = -1;
         EXPECT_NO_THROW(result = Result(1));
         EXPECT_EQ(result, expected);
+    }
+}
+
+// Another program's calls never put a box before the desktop's user: each member, with each field
+// that can refuse its text holding no number (a file can put "2,5" there). The field keeps its last
+// value, and every other field is read.
+TEST_F(Automation, ACallMeetingAFieldWithoutANumberShowsNothingAndKeepsThatFieldsLastValue)
+{
+    // The count of digits last: a change of its text has the page calculate, reading every field.
+    std::vector<int> fields(std::begin(ConstantFieldIds), std::end(ConstantFieldIds));
+    fields.insert(fields.end(), { IDC_VALUE_X, IDC_VALUE_XA, IDC_VALUE_XB, IDC_DIGITS });
+    auto callEveryMember = [&] {
+        static const BYTE real[] = VTS_R8, text[] = VTS_BSTR, realAndCount[] = VTS_R8 VTS_PI2;
+        CString string;
+        double value = 0;
+        short count = 0;
+        m_driver.GetProperty(1, VT_BSTR, &string);
+        m_driver.SetProperty(1, VT_BSTR, L"A+B+C+D+E+F+G+x");
+        m_driver.InvokeHelper(2, DISPATCH_METHOD, VT_BSTR, &string, nullptr);
+        m_driver.InvokeHelper(3, DISPATCH_METHOD, VT_BSTR, &string, nullptr);
+        m_driver.InvokeHelper(4, DISPATCH_METHOD, VT_EMPTY, nullptr, text, L"A+B+C+D+E+F+G+x");
+        m_driver.InvokeHelper(5, DISPATCH_METHOD, VT_R8, &value, real, 1.0);
+        m_driver.InvokeHelper(6, DISPATCH_METHOD, VT_R8, &value, realAndCount, 1.0, &count);
+    };
+    for (const int field : fields) {
+        SCOPED_TRACE(field);
+        for (int id : fields)
+            SetFieldText(id, L"1");
+        callEveryMember();
+        for (int id : fields)
+            if (id != IDC_DIGITS)
+                SetFieldText(id, L"2");
+        SetFieldText(field, L"2,5");
+        m_messages.clear(); // what the page's own calculation told, as the count of digits changed
+        callEveryMember();
+        EXPECT_TRUE(m_messages.empty()) << CString(m_messages.empty() ? L"" : m_messages.front().c_str()).ToUtf8();
+        m_messages.clear();
+        const bool constant = std::ranges::find(ConstantFieldIds, static_cast<unsigned>(field)) != std::end(ConstantFieldIds);
+        EXPECT_EQ(Result(10), constant ? 6 * 2 + 1 + 10 : 7 * 2 + 10);
+        EXPECT_EQ(FieldText(field), L"2,5") << "the field's text was changed";
     }
 }
 

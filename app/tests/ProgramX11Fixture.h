@@ -289,7 +289,8 @@ protected:
     {
         {
             ScopedEnv display("DISPLAY", m_server.Name()), kind("FORMULON_DISPLAY", "x11"), config("XDG_CONFIG_HOME", m_programSettings);
-            std::vector<std::string> command { m_binary };
+            std::vector<std::string> command = m_launcher;
+            command.push_back(m_binary);
             command.insert(command.end(), arguments.begin(), arguments.end());
             m_program.emplace(command, true);
         }
@@ -596,6 +597,7 @@ protected:
     std::optional<ChildProcess> m_program;
     std::optional<Window> m_window;
     std::string m_binary = FLN_FORMULON; // the program StartProgram runs
+    std::vector<std::string> m_launcher; // what runs it, with it as the launcher's last argument
     std::string m_pictureName = "formulon-x11.png"; // the file of Picture()
 
     // Runs the program from a folder of the test's own, where the language file beside it holds

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <signal.h>
+
 namespace {
 
 class ProgramX11Regex : public ProgramX11 {
@@ -18,6 +20,7 @@ protected:
         ScriptPagePlaces places;
         ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
         m_editor = places.editor;
+        m_places = places;
         path = MadeFilesFolder() + "/" + name;
         TempSettingsFolder::WriteAll(path, bytes);
         ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
@@ -69,6 +72,19 @@ protected:
         ASSERT_NO_FATAL_FAILURE(LoadContent(path));
         ASSERT_TRUE(ClickAt(m_editor));
     }
+    // The Find dialog (Ctrl+F) with the pattern typed into its emptied field and regular expression
+    // ticked when asked (the dialog keeps it), the program at rest.
+    void TypeIntoTheFindDialog(const std::string& pattern, bool tick)
+    {
+        ASSERT_EQ(Xdotool("key ctrl+f"), 0);
+        ASSERT_TRUE(WaitFor([&] { return ProgramWindow(m_x, 0, "Find").has_value(); })) << "no Find dialog";
+        ASSERT_EQ(Xdotool("key End shift+Home BackSpace"), 0);
+        ASSERT_EQ(Xdotool("type --delay 20 '" + pattern + "'"), 0);
+        if (tick) {
+            ASSERT_EQ(Xdotool("key --delay 100 alt+e"), 0);
+        }
+        ASSERT_TRUE(WaitUntilAtRest());
+    }
 
 private:
     // The Replace dialog opened, its fields emptied as a user does it and the texts typed, then the
@@ -94,7 +110,11 @@ private:
     }
 
     POINT m_editor {};
+
+protected:
+    ScriptPagePlaces m_places;
 };
+
 
 // A replacement whose pattern looks ahead of the match, and $ on text of CR LF lines: the saved
 // file holds the replacement where the match was, and a ";" before each line break, none inside one.
@@ -162,6 +182,51 @@ TEST_F(ProgramX11Regex, LineBreakCharactersAndEmptyMatchesAreReplacedAsReplaceAl
         ExpectSaved(path, row.replaced);
         ASSERT_NO_FATAL_FAILURE(Reload(path, lines));
     }
+}
+
+// A pattern that needs too much backtracking (a line of 30,000 a's and a b for "(a|aa)+$") is told
+// with the line, at once; a long search of another pattern draws the window meanwhile and ends at
+// Esc, and Esc again closes the dialog: nothing is told and the saved file is as it was.
+TEST_F(ProgramX11Regex, ARunawayPatternIsToldAndALongSearchEndsAtEsc)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
+    std::string text = "x\r\n" + std::string(30000, 'a') + "b\r\ny\r\n";
+    for (int i = 0; i < 50000; ++i)
+        text += std::string(20, 'a') + "b\r\n";
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(StartWithFile("runaway.vbs", text, path));
+    ASSERT_EQ(Xdotool("key ctrl+Home"), 0);
+
+    ASSERT_NO_FATAL_FAILURE(TypeIntoTheFindDialog("(a|aa)+$", true));
+    ASSERT_EQ(Xdotool("key Return"), 0);
+    std::optional<Window> box;
+    ASSERT_TRUE(WaitFor([&] { return (box = ProgramWindow(m_x, 0, "Formulon")).has_value(); })) << "nothing was told: " << Picture();
+    EXPECT_TRUE(WaitFor([&] { return BoxShowsLine(*box, L"near line 2."); })) << Picture();
+    ASSERT_EQ(Xdotool("key Escape"), 0);
+    ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "the box stayed";
+    ASSERT_EQ(Xdotool("key Escape"), 0);
+    ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Find").has_value(); })) << "the dialog stayed";
+
+    // Each of the 50,000 runs of a's below backtracks a while at each place. The start of the first
+    // lines, where the dialog does not reach, covered and uncovered after the search began (with
+    // the program stopped, so that it sees the keys first): drawn anew while the search goes on.
+    const RECT firstLines { m_places.text.x, m_places.text.y - 2 * m_places.character.cy, m_places.text.x + 20 * m_places.character.cx,
+        m_places.text.y + m_places.character.cy };
+    ASSERT_EQ(Xdotool("key ctrl+Home Down Down Down"), 0); // below the line told of
+    ASSERT_NO_FATAL_FAILURE(TypeIntoTheFindDialog("(a|aa)+[^ab]", false));
+    const std::vector<COLORREF> asItWas = ServerArea(m_x, *m_window, firstLines);
+    ASSERT_EQ(Xdotool("key Return"), 0);
+    ::kill(m_program->pid(), SIGSTOP);
+    CoverAndUncover(firstLines);
+    ::kill(m_program->pid(), SIGCONT);
+    EXPECT_TRUE(WaitFor([&] { return ServerArea(m_x, *m_window, firstLines) == asItWas; })) << "not drawn: " << Picture();
+    EXPECT_FALSE(ProgramWindow(m_x, 0, "Formulon").has_value()) << "the search ended by itself: " << Picture();
+    // Esc ends the search, and the next closes the dialog.
+    ASSERT_EQ(Xdotool("key --delay 200 Escape Escape"), 0);
+    EXPECT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Find").has_value(); })) << "the search went on: " << Picture();
+    EXPECT_TRUE(WaitUntilAtRest());
+    EXPECT_FALSE(ProgramWindow(m_x, 0, "Formulon").has_value()) << "something was told: " << Picture();
+    ExpectSaved(path, text);
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <pwd.h>
 #include <random>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +96,40 @@ TEST_F(ProgramX11Settings, ARegistryFileThatCannotBeReadIsToldAtTheStartAndTheRe
     }
 }
 
+// Without a home (no HOME and no XDG_CONFIG_HOME, run as a user the password database does not
+// know) the start says once that nothing is kept, the program works, and its end keeps no settings
+// anywhere, in a folder every user may write least of all.
+TEST_F(ProgramX11Settings, WithoutAHomeTheStartSaysSoOnceAndNothingIsKept)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "xclip", "setpriv", "env");
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only a privileged test can run the program as a user the password database does not know";
+    uid_t user = 54321;
+    while (::getpwuid(user))
+        ++user;
+    ASSERT_NO_FATAL_FAILURE(HeadlessPlaces());
+    const std::string id = std::to_string(user);
+    m_launcher = { FindProgram("setpriv"), "--reuid=" + id, "--regid=" + id, "--clear-groups", FindProgram("env"), "-u", "HOME", "-u",
+        "XDG_CONFIG_HOME" };
+    const bool sharedFolderWasThere = std::filesystem::exists("/tmp/.config/Formulon");
+    ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
+    std::optional<Window> box;
+    ASSERT_TRUE(WaitFor([&] { return (box = ProgramWindow(m_x, 0, "Formulon")).has_value(); })) << "nothing was told: " << Picture();
+    EXPECT_TRUE(WaitFor([&] { return BoxShowsLine(*box, L"No home folder is known for this user."); }))
+        << "the box does not say why: " << WriteServerScreenshot(m_x, "formulon-no-home", 1280, 1024);
+    ASSERT_EQ(Xdotool("key Return"), 0);
+    ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "the box stayed";
+    ASSERT_NO_FATAL_FAILURE(EnterIntoTheFormulaField("2+3*4"));
+    ASSERT_TRUE(ClickAt(m_input));
+    EXPECT_TRUE(CopiesAs("2+3*4"));
+    // No second box at the end: a close held by one would not end.
+    ASSERT_TRUE(CloseAndWait()) << "the program did not end: " << Picture();
+    EXPECT_FALSE(std::filesystem::exists(m_programSettings)) << "the settings were kept where the test had pointed them";
+    if (!sharedFolderWasThere) {
+        EXPECT_FALSE(std::filesystem::exists("/tmp/.config/Formulon")) << "the settings went to a folder every user may write";
+    }
+}
+
 // A paste into the formula field of more than it takes keeps what fits and says so on the status
 // bar, as a loaded file's formula that was cut is told.
 TEST_F(ProgramX11Settings, APasteTheFormulaFieldCutsIsToldOnTheStatusBar)
@@ -119,9 +155,10 @@ TEST_F(ProgramX11Settings, APasteTheFormulaFieldCutsIsToldOnTheStatusBar)
     })) << "the field holds " << kept.size() << " characters";
 }
 
-// A parameter file named on the command line that holds none of the Formula page's keys (another
-// program's section, a megabyte of noise, the formula's section with nothing in it) is refused in a
-// box that says so: the page keeps what it showed, and the end saves that, not an empty page.
+// A parameter file named on the command line that holds none of the Formula page's keys (the Date &
+// Time page's own file, only the sections both pages share, another program's section, a megabyte
+// of noise, the formula's section with nothing in it) is refused in a box that says so: the page
+// keeps what it showed, and the end saves that, not an empty page.
 TEST_F(ProgramX11Settings, AParameterFileWithNoneOfThePagesKeysIsRefusedAndThePageKept)
 {
     FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "xclip");
@@ -137,6 +174,9 @@ TEST_F(ProgramX11Settings, AParameterFileWithNoneOfThePagesKeysIsRefusedAndThePa
         const char* what;
         std::string text;
     } files[] = {
+        { "the Date & Time page's file",
+            "[INFO]\nName=1\nVersion=Formulon 4.2\n[TAB_DATEFORMEL]\nf=d[24.12.2026]\n[CHECKS]\nViewTooltips=1\n[FORMAT]\nDateFormat=1\n" },
+        { "only the sections both pages share", "[CHECKS]\nViewTooltips=1\n" },
         { "another program's section", "[Foo]\nbar=1\n" },
         { "a megabyte of noise", noise },
         { "the formula's section with nothing in it", "[TAB_FORMEL]\n" },

@@ -11,6 +11,7 @@
 #include "platform/base/tests/WaitUntil.h"
 #include "platform/net/tests/LoopbackHttpServer.h"
 #include "platform/sys/Shell.h"
+#include "platform/sys/WaitSources.h"
 #include "platform/sys/tests/TempSettingsFolder.h"
 #include "platform/user/tests/HeadlessWindowTest.h"
 #include "res/Formulon.h"
@@ -22,7 +23,9 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <sys/eventfd.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -607,6 +610,56 @@ TEST_F(OptionsSheetTest, CheckNowWithoutAnAddressSaysSo)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].text.find(L"No update source is configured"), std::wstring::npos);
     EXPECT_EQ(server.RequestCount(), 0);
+}
+
+// Check Now's wait for a silent server, entered from a bus call's handling with the bus still
+// readable (more calls queued behind it): it waits while nothing comes, and the program's end
+// asked meanwhile ends it as a cancel would, left for the program's own loop.
+HWND g_endedWindow = nullptr;
+
+TEST_F(OptionsSheetTest, CheckNowsWaitWaitsWhileTheServerIsSilentAndEndsOnTheProgramsEnd)
+{
+    constexpr int kTurnsThatDidNotWait = 200;
+    constexpr UINT kIdleMs = 2000;
+    server.Route("/version.txt", {.stall = true});
+    UseServer();
+    updater.SetTimeouts({.connect = kWaitLimitMs, .receive = kWaitLimitMs});
+    const int busFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    ASSERT_GE(busFd, 0);
+    g_endedWindow = main.m_hWnd;
+    DWORD instant = GetTickCount(), waitStarted = 0, waitEnded = 0;
+    int turnsAtThisInstant = 0;
+    bool spun = false;
+    const auto previousHook = NestedLoopPump::SetTurnHook([&] {
+        if (GetTickCount() != instant)
+            instant = GetTickCount(), turnsAtThisInstant = 0;
+        if (++turnsAtThisInstant == kTurnsThatDidNotWait) {
+            spun = true;
+            PostOuterLoopMessage(g_endedWindow, WM_NULL, 0, 0);
+        }
+    });
+    HWND sheetShown = nullptr;
+    WaitSource bus(busFd, [&] {
+        waitStarted = GetTickCount();
+        ClickButton(sheetShown, IDC_UPDATE_CHECK_NOW);
+        waitEnded = GetTickCount();
+        std::uint64_t count;
+        [[maybe_unused]] auto readBytes = read(busFd, &count, sizeof count);
+    });
+    sheetSteps.push_back([&](HWND sheet) {
+        sheetShown = sheet;
+        SetTimer(nullptr, 0, kIdleMs, [](HWND, UINT, UINT_PTR, DWORD) { PostOuterLoopMessage(g_endedWindow, WM_NULL, 0, 0); });
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto written = write(busFd, &one, sizeof one);
+        DispatchReadyWaitSources();
+    });
+    updater.ShowOptions(&main);
+    Pump();
+    NestedLoopPump::SetTurnHook(previousHook);
+    close(busFd);
+    EXPECT_FALSE(spun) << "the wait turned " << kTurnsThatDidNotWait << " times without waiting";
+    EXPECT_GE(waitEnded - waitStarted, kIdleMs) << "the wait did not wait for the program's end";
+    EXPECT_FALSE(OuterLoopMessageWaiting()) << "the program's loop did not get the request";
 }
 
 } // namespace

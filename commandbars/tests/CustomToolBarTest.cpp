@@ -533,6 +533,34 @@ TEST_F(CustomToolBarTest, APressOnADisabledButtonDoesNothingToIt)
     EXPECT_EQ(Frame().commands, std::vector<UINT> { ID_TB_CUT });
 }
 
+// A command enabled or disabled since the last idle update (a key handled just before the click,
+// with no rest between them) is pressed as it is now, not as the button last showed it.
+TEST_F(CustomToolBarTest, APressActsOnTheCommandsStateWhenItIsHandled)
+{
+    MakeBar(bar);
+    const int cut = Index(ID_TB_CUT);
+    struct Case {
+        const char* name;
+        BOOL shown, now;
+    } cases[] = {
+        { "enabled since the button showed it disabled", FALSE, TRUE },
+        { "disabled since the button showed it enabled", TRUE, FALSE },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame().commands.clear();
+        Frame().ui[ID_TB_CUT] = { c.shown };
+        bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+        Frame().ui[ID_TB_CUT] = { c.now };
+        headless->InjectMouseMove(ScreenPointOf(bar, Middle(bar, cut)));
+        headless->InjectButton(1, true, ScreenPointOf(bar, Middle(bar, cut)));
+        headless->InjectButton(1, false, ScreenPointOf(bar, Middle(bar, cut)));
+        Pump();
+        EXPECT_EQ(Frame().commands, c.now ? std::vector<UINT> { ID_TB_CUT } : std::vector<UINT> {});
+        EXPECT_EQ(bar.GetPressedItem(), -1);
+    }
+}
+
 TEST_F(CustomToolBarTest, ADropDownButtonNotifiesOnThePressAndStaysUp)
 {
     MakeBar(bar);

@@ -256,6 +256,16 @@ TEST_F(EditKeys, TabIndentsTheLinesASelectionCoversAndShiftTabTakesItBack)
     Press('Z', Ctrl);
     ASSERT_TRUE(edittest::SameText(Text(), many));
 
+    // A column block: a tab at its left edge on each of its lines, and the block one column wider.
+    SetText(L"abc\r\nabc\r\nabc");
+    C().SetSelection(SECEditLineColPair(0, 1, 2, 2), SECEditController::SelectColumn);
+    Press(VK_TAB);
+    EXPECT_EQ(Text(), L"a\tbc\r\na\tbc\r\na\tbc");
+    EXPECT_TRUE(C().IsColumnSelection());
+    int sl = 0, sc = 0, el = 0, ec = 0;
+    C().GetSelection(sl, sc, el, ec);
+    EXPECT_EQ(std::vector<int>({ sl, sc, el, ec }), std::vector<int>({ 0, 1, 2, 2 }));
+
     // Without a selection Tab inserts at the caret and Shift+Tab only moves back a stop.
     SetText(L"ab");
     C().SetCaretPosition(0, 1, FALSE);

@@ -92,6 +92,71 @@ TEST_F(EditMouse, DoubleClickSelectsAWordAndATripleClickTheLine)
     EXPECT_EQ(Selected(), L"alpha beta gamma\r\n");
 }
 
+// The third click is timed by when the clicks were made: a program that fell behind handles a
+// double click and a click long after it together, the clock standing still between them.
+TEST_F(EditMouse, AThirdClickIsTimedByWhenTheClicksWereMade)
+{
+    SetText(L"alpha beta gamma\r\nnext");
+    const POINT word = At(0, 7);
+    struct Case {
+        std::uint32_t apart;
+        const wchar_t* selected;
+    } cases[] = { { GetDoubleClickTime() + 300, L"" }, { 100, L"alpha beta gamma\r\n" } };
+    for (const Case& c : cases) {
+        headless->Advance(2000);
+        for (int click = 0; click < 3; ++click) {
+            if (click == 2)
+                headless->Advance(c.apart);
+            headless->InjectMouseMove(word);
+            headless->InjectButton(1, true, word);
+            headless->InjectButton(1, false, word);
+        }
+        Pump();
+        EXPECT_EQ(Selected(), c.selected) << c.apart;
+    }
+}
+
+// A click soon after a double click, where it was on the screen, is no third click once a press on
+// the editor's own scroll bar came between: not when the thumb dragged the text away (the press,
+// move and release arriving at once, as from a program that fell behind), nor when the press
+// moved nothing. The click places the caret at the line under it.
+TEST_F(EditMouse, APressOnTheScrollBarEndsTheClicksOfATripleClick)
+{
+    SetText(Lines(2000).c_str());
+    Press(VK_HOME, Ctrl);
+    RECT client;
+    m_view->GetClientRect(&client);
+    const int arrow = GetSystemMetrics(SM_CYVSCROLL), barX = client.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const POINT thumb = ScreenPoint(m_view->m_hWnd, barX, arrow + 2);
+    struct Case {
+        const char* name;
+        POINT letGo;
+        int topLine;
+    } cases[] = {
+        { "the thumb dragged three quarters down", ScreenPoint(m_view->m_hWnd, barX, arrow + 2 + (client.bottom - 2 * arrow) * 3 / 4), 1000 },
+        { "the thumb pressed and let go", thumb, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Press(VK_HOME, Ctrl);
+        headless->Advance(2000);
+        const POINT word = At(0, 1);
+        Click(word);
+        Click(word);
+        ASSERT_EQ(Selected(), L"line");
+        headless->InjectMouseMove(thumb);
+        headless->InjectButton(1, true, thumb);
+        headless->InjectMouseMove(c.letGo);
+        headless->InjectButton(1, false, c.letGo);
+        Pump();
+        const int top = m_view->GetViewport().GetTopLine();
+        EXPECT_GE(top, c.topLine);
+        Click(word);
+        EXPECT_EQ(Selected(), L"");
+        EXPECT_EQ(Caret(), SECEditLineCol(top, 1));
+    }
+}
+
 TEST_F(EditMouse, HoldingThePointerBelowTheTextScrollsOnTheClock)
 {
     SetText(Lines(200).c_str());
@@ -307,19 +372,20 @@ TEST_F(EditFind, ReplaceAllKeepsBookmarksThroughUndoAndRedoAndReplacesAMatchArou
     EXPECT_TRUE(flagsKept());
 }
 
-TEST_F(EditFind, ReplaceAllStopsAtTheFirstLineThatWouldGrowTooLong)
+TEST_F(EditFind, ReplaceAllThatWouldGrowALineTooLongReplacesNothing)
 {
     const std::wstring longLine = L"ab" + std::wstring(SECEdit::DefaultMaxLineLength - 4, L'.');
-    SetText((L"ab\r\n" + longLine + L"\r\nab").c_str());
+    const std::wstring text = L"ab\r\n" + longLine + L"\r\nab";
+    SetText(text.c_str());
     auto& state = GetFindState();
     state = {};
     state.strFind = L"ab";
     state.strReplace = L"abcdef";
-    EXPECT_EQ(C().ReplaceAll(state), 1);
-    EXPECT_EQ(Text(), L"abcdef\r\n" + longLine + L"\r\nab") << "the replacements before the long line stay; none after it";
-    ASSERT_GE(m_messages.texts.size(), 2u);
-    EXPECT_NE(m_messages.texts[m_messages.texts.size() - 2].find(L"Line would exceed"), std::wstring::npos);
-    EXPECT_EQ(m_messages.texts.back(), L"The document has been searched and 1 replacements were made.");
+    EXPECT_EQ(C().ReplaceAll(state), 0);
+    EXPECT_EQ(Text(), text) << "the replacement before the long line stayed";
+    EXPECT_EQ(m_edit.GetUndoCount(), 0);
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_EQ(m_messages.texts[0], L"Cannot replace text. Line would exceed 2048 characters.");
 }
 
 TEST_F(EditFind, ReplaceAllOfABigTextGoesInBlocksAsOneUndoStep)

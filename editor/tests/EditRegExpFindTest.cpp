@@ -223,6 +223,22 @@ protected:
         EXPECT_EQ(C().GetSelectionObject().GetFirst(), PlaceOf(text, first)) << command << " at " << offset;
         EXPECT_EQ(C().GetSelectionObject().GetLast(), PlaceOf(text, last)) << command << " at " << offset;
     }
+    // Every way a search starts, each from the row's start.
+    struct Way {
+        const char* name;
+        std::function<void()> search;
+    };
+    std::vector<Way> Ways(const Case& c)
+    {
+        return {
+            { "Find Next", [this, &c] { Open(c, true); Press(VK_RETURN); } },
+            { "Mark All", [this, &c] { Open(c, true); Press('M', Alt); } },
+            { "Replace", [this, &c] { Open(c, false); Press('R', Alt); } },
+            { "Replace All", [this, &c] { Open(c, false); Press('A', Alt); } },
+            { "F3", [this, &c] { GetFindState().strFind = c.pattern.c_str(); Press(VK_F3); } },
+            { "Shift+F3", [this, &c] { GetFindState().strFind = c.pattern.c_str(); Press(VK_F3, Shift); } },
+        };
+    }
     std::set<int> MarkedLines()
     {
         std::set<int> marked;
@@ -497,19 +513,7 @@ TEST_F(EditRegExpFindDialogs, APatternThatDoesNotCompileIsToldAndChangesNothing)
     const Case invalid { L"([", L"X", L"a([b\r\nc([" };
     const std::wstring said
         = L"Cannot search for '(['. It is not a valid regular expression: missing terminating ] for character class (at offset 2 in the pattern).";
-    struct Way {
-        const char* name;
-        std::function<void()> search;
-    };
-    const Way ways[] = {
-        { "Find Next", [&] { Open(invalid, true); Press(VK_RETURN); } },
-        { "Mark All", [&] { Open(invalid, true); Press('M', Alt); } },
-        { "Replace", [&] { Open(invalid, false); Press('R', Alt); } },
-        { "Replace All", [&] { Open(invalid, false); Press('A', Alt); } },
-        { "F3", [&] { GetFindState().strFind = invalid.pattern.c_str(); Press(VK_F3); } },
-        { "Shift+F3", [&] { GetFindState().strFind = invalid.pattern.c_str(); Press(VK_F3, Shift); } },
-    };
-    for (const Way& way : ways) {
+    for (const Way& way : Ways(invalid)) {
         SCOPED_TRACE(way.name);
         Start(invalid);
         C().SetSelection(0, 1, 0, 3);
@@ -519,6 +523,83 @@ TEST_F(EditRegExpFindDialogs, APatternThatDoesNotCompileIsToldAndChangesNothing)
         EXPECT_EQ(Selected(), L"([");
         EXPECT_EQ(MarkedLines(), std::set<int> {});
     }
+}
+
+// The search the buffers make, watched: each window searched is counted and runs onSearch first.
+class WatchedSearch : public IEditRegexSearch {
+public:
+    WatchedSearch(std::unique_ptr<IEditRegexSearch> search, std::function<void()> onSearch)
+        : m_search(std::move(search)), m_onSearch(std::move(onSearch))
+    {
+    }
+    bool Compile(const CString& pattern, bool matchCase) override { return m_search->Compile(pattern, matchCase); }
+    int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, bool searchStartsAtFrom,
+               std::vector<EditMatch>& matches, EditMatchGroups* groups) override
+    {
+        m_onSearch();
+        return m_search->Search(text, length, from, all, textGoesOn, searchStartsAtFrom, matches, groups);
+    }
+    int ContextBefore() override { return m_search->ContextBefore(); }
+    bool GaveUp() const override { return m_search->GaveUp(); }
+
+private:
+    std::unique_ptr<IEditRegexSearch> m_search;
+    std::function<void()> m_onSearch;
+};
+
+// Every way a search starts: where the pattern needs too much backtracking (a line of 30,000 a's
+// and a b for "(a|aa)+$") the search ends at once and says where; a long search, a window of the
+// text at a time, paints between its windows and ends at Esc. Either way the text, the selection
+// (or the caret) and the marks stay as they were.
+TEST_F(EditRegExpFindDialogs, ARunawaySearchIsToldOrEndsAtEscWithPaintsMeanwhileAndChangesNothing)
+{
+    const Case runaway { L"(a|aa)+$", L"X", L"x\r\n" + std::wstring(30000, L'a') + L"b\r\ny\r\n" };
+    for (const Way& way : Ways(runaway)) {
+        SCOPED_TRACE(way.name);
+        Start(runaway);
+        C().SetSelection(0, 0, 0, 1);
+        way.search();
+        EXPECT_EQ(m_messages.texts, std::vector<std::wstring> { L"Cannot search for '(a|aa)+$'. The pattern needs too much backtracking near line 2." });
+        EXPECT_TRUE(Text() == runaway.text);
+        EXPECT_EQ(Selected(), L"x");
+        EXPECT_EQ(MarkedLines(), std::set<int> {});
+    }
+
+    std::wstring lines;
+    for (int i = 0; i < 100; ++i)
+        lines += L"abc def ghi\r\n";
+    const Case slow { L"z+", L"X", lines };
+    ::setenv("FORMULON_REPLACE_ALL_BLOCK", "64", 1);
+    int windows = 0;
+    std::vector<int> presents; // the paints shown at each window
+    EditRegexFactory real = SetEditRegexFactory({});
+    SetEditRegexFactory([&] {
+        return std::make_unique<WatchedSearch>(real(), [&] {
+            presents.push_back(headless->PresentCount());
+            ::InvalidateRect(m_view->m_hWnd, nullptr, FALSE);
+            if (++windows == 3) {
+                headless->InjectKey(VK_ESCAPE, true);
+                headless->InjectKey(VK_ESCAPE, false);
+            }
+        });
+    });
+    for (const Way& way : Ways(slow)) {
+        SCOPED_TRACE(way.name);
+        Start(slow);
+        C().SetCaretPosition(1, 4, FALSE);
+        windows = 0;
+        presents.clear();
+        way.search();
+        EXPECT_EQ(windows, 3) << "the search did not end at Esc";
+        EXPECT_TRUE(presents.size() == 3 && presents[2] > presents[1] && presents[1] > presents[0]) << "no paint between the windows";
+        EXPECT_EQ(m_messages.texts, std::vector<std::wstring> {});
+        EXPECT_TRUE(Text() == slow.text);
+        EXPECT_FALSE(C().SelectionExists());
+        EXPECT_EQ(C().GetCaretPos(), SECEditLineCol(1, 4));
+        EXPECT_EQ(MarkedLines(), std::set<int> {});
+    }
+    SetEditRegexFactory(real);
+    ::unsetenv("FORMULON_REPLACE_ALL_BLOCK");
 }
 
 // A text saved after a Replace All holds the replacements and every other byte as loaded, lone CRs

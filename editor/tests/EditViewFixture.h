@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 // Positions print as (line, column).
 inline void PrintTo(const SECEditLineCol& p, std::ostream* os) { *os << "(" << p.m_nLine << ", " << p.m_nCol << ")"; }
 
@@ -31,12 +33,15 @@ inline std::wstring Lines(int count)
 enum Modifiers : unsigned { NoMods = 0, Ctrl = 1, Shift = 2, Alt = 4 };
 
 // The model, noting the longest part of one line that anything has read from it at once, and
-// refusing the next insertion into its text once refuseNextInsert is set (a write that fails).
+// refusing the next insertion into its text once refuseNextInsert is set (a write that fails), or
+// the one after insertsBeforeRefusal more; the read after readsBeforeNoMemory more finds no memory.
 class ReadNotingEdit : public SECEdit {
 public:
     int longestRead = 0;
     bool refuseNextInsert = false;
-    std::unique_ptr<ISECEditBuffer> CreateBuffer() override { return std::make_unique<RefusingBuffer>(refuseNextInsert); }
+    int insertsBeforeRefusal = -1;
+    int readsBeforeNoMemory = -1;
+    std::unique_ptr<ISECEditBuffer> CreateBuffer() override { return std::make_unique<RefusingBuffer>(refuseNextInsert, insertsBeforeRefusal); }
     int furthestRead = 0; // the last column read of a line
     BOOL GetText(CString& text, int startLine, int startCol, int endLine, int endCol) override
     {
@@ -52,18 +57,23 @@ public:
 private:
     class RefusingBuffer : public SECEditBlockBuffer {
     public:
-        explicit RefusingBuffer(bool& refuse) : m_refuse(refuse) {}
+        RefusingBuffer(bool& refuse, int& before) : m_refuse(refuse), m_before(before) {}
         BOOL InsertText(SECEditLineColPair& range, const wchar_t* text, int length) override
         {
+            if (m_before >= 0 && m_before-- == 0)
+                m_refuse = true;
             return std::exchange(m_refuse, false) ? FALSE : SECEditBlockBuffer::InsertText(range, text, length);
         }
 
     private:
         bool& m_refuse;
+        int& m_before;
     };
 
     void Note(int startLine, int startCol, int endLine, int endCol)
     {
+        if (readsBeforeNoMemory >= 0 && readsBeforeNoMemory-- == 0)
+            throw std::bad_alloc();
         if (startLine == endLine) {
             longestRead = std::max(longestRead, endCol - startCol);
             furthestRead = std::max(furthestRead, endCol);

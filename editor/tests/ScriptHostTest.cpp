@@ -414,6 +414,30 @@ TEST_F(ScriptHostTest, TheContinuePollIsAskedWhileAScriptRunsAndCanEndIt)
     EXPECT_EQ(calculator->value, 2);
 }
 
+// A RegExp call that tries a long text place by place asks the host as the script's own steps do:
+// the poll (where the page paints and takes the Stop) stopping it ends the call and the run. A
+// pattern that needs too much backtracking at a place is an error the script sees at once.
+TEST_F(ScriptHostTest, ALongRegExpCallAsksTheContinuePollAndTheBacktrackingLimitIsAnError)
+{
+    int polls = 0;
+    PageRun run = RunLikeThePage(L"Set re = New RegExp\r\nre.Pattern = \"(a|aa)+[^ab]\"\r\nre.Global = True\r\n"
+                                 L"s = Replace(String(2000, \"x\"), \"x\", String(20, \"a\") & \"b\")\r\n"
+                                 L"FLN.Value = re.Execute(s).Count + 1\r\n",
+                                 Calculator(), handler, FALSE,
+                                 [&](SECAScriptHost* host) { host->SetContinuePoll([&] { return ++polls < 3; }); });
+    EXPECT_EQ(polls, 3);
+    EXPECT_TRUE(FAILED(run.start));
+    EXPECT_TRUE(handler.errors.empty());
+    EXPECT_EQ(calculator->value, 0);
+
+    for (const wchar_t* call : { L"re.Test(s)", L"re.Execute(s).Count", L"re.Replace(s, \"-\")" }) {
+        const std::wstring script = L"Set re = New RegExp\r\nre.Pattern = \"(a|aa)+$\"\r\ns = String(30000, \"a\") & \"b\"\r\n"
+                                    L"On Error Resume Next\r\nx = " + std::wstring(call) + L"\r\nFLN.Value = Err.Number\r\n";
+        RunLikeThePage(script.c_str(), Calculator(), handler);
+        EXPECT_EQ(calculator->value, 28) << CString(call).ToUtf8();
+    }
+}
+
 // The object the script's last line made ends when the host closes the engine, and its
 // terminator never returns: the host's poll is asked meanwhile, and the interrupt it asks from
 // there (as the page does for Esc) ends the close.

@@ -4,6 +4,7 @@
 #include "platform/com/BusNames.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/sys/AtomicFile.h"
+#include "platform/sys/Folders.h"
 #include "platform/sys/Registry.h"
 
 #include <cerrno>
@@ -43,13 +44,14 @@ bool FileHolds(const std::string& path, const std::string& text)
     return file.is_open() && held == text;
 }
 
+// The user's data folder; empty without a home to find it in.
 std::string DataHome()
 {
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data && data[0] == '/')
         return data;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.local/share";
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + "/.local/share";
 }
 
 // One word of the service file's Exec line, quoted the way the bus reads it (as a shell would).
@@ -67,7 +69,8 @@ std::string ExecWord(const std::string& word)
 
 std::string ServiceFilePath(LPCOLESTR progId)
 {
-    return DataHome() + "/dbus-1/services/" + BusNameFromProgId(progId ? progId : L"") + ".service";
+    const std::string data = DataHome();
+    return data.empty() ? std::string() : data + "/dbus-1/services/" + BusNameFromProgId(progId ? progId : L"") + ".service";
 }
 
 HRESULT RegisterLocalServer(REFCLSID clsid, LPCOLESTR progId, const std::string& program)
@@ -77,6 +80,8 @@ HRESULT RegisterLocalServer(REFCLSID clsid, LPCOLESTR progId, const std::string&
     std::string busName = BusNameFromProgId(progId);
     std::string service = "[D-BUS Service]\nName=" + busName + "\nExec=" + ExecWord(program) + " " + kAutomationSwitch + "\n";
     std::string path = ServiceFilePath(progId);
+    if (path.empty())
+        return E_FAIL;
     std::error_code error;
     std::filesystem::create_directories(FolderOf(path), error);
     // Registered at every start: an unchanged file is not written again.

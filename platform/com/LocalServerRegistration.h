@@ -4,7 +4,7 @@
 //   HKEY_CLASSES_ROOT\CLSID\{class id}\ProgID       = <ProgID>
 //   HKEY_CLASSES_ROOT\CLSID\{class id}\LocalServer32 = <program> -Automation
 // and the D-Bus service file $XDG_DATA_HOME/dbus-1/services/<bus name>.service (XDG_DATA_HOME
-// defaults to ~/.local/share), so that the bus starts the program in its automation mode when a
+// defaults to ~/.local/share; without a home nothing is registered), so that the bus starts the program in its automation mode when a
 // client asks for the class and no instance runs.
 
 #include "platform/com/Guid.h"
@@ -20,5 +20,5 @@ HRESULT RegisterLocalServer(REFCLSID clsid, LPCOLESTR progId, const std::string&
 // Removes the keys and the service file; S_FALSE when the class was not registered.
 HRESULT UnregisterLocalServer(REFCLSID clsid);
 
-// The service file's path for a ProgID.
+// The service file's path for a ProgID; empty without a home to keep it in.
 std::string ServiceFilePath(LPCOLESTR progId);

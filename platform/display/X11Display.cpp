@@ -6,6 +6,7 @@
 // FORMULON_NO_SHM set to anything keeps every surface out of shared memory.
 
 #include "platform/display/Display.h"
+#include "platform/display/EventTime.h"
 #include "platform/display/X11Atoms.h"
 #include "platform/display/X11DragAndDrop.h"
 #include "platform/display/X11InputMethod.h"
@@ -826,17 +827,17 @@ private:
             unsigned button = event.xbutton.button;
             if (button == 4 || button == 5) {
                 if (event.type == ButtonPress)
-                    Push({ .kind = DisplayEventKind::Wheel, .window = id, .screenPoint = point, .wheelDelta = button == 4 ? 120 : -120, .timestamp = Now(), .held = HeldBy(event.xbutton.state) });
+                    Push({ .kind = DisplayEventKind::Wheel, .window = id, .screenPoint = point, .wheelDelta = button == 4 ? 120 : -120, .timestamp = MadeAt(event.xbutton), .held = HeldBy(event.xbutton.state) });
                 break;
             }
             if (button > 3)
                 break;
-            Push({ .kind = event.type == ButtonPress ? DisplayEventKind::ButtonDown : DisplayEventKind::ButtonUp, .window = id, .screenPoint = point, .button = static_cast<int>(button), .timestamp = Now(), .held = HeldBy(event.xbutton.state) });
+            Push({ .kind = event.type == ButtonPress ? DisplayEventKind::ButtonDown : DisplayEventKind::ButtonUp, .window = id, .screenPoint = point, .button = static_cast<int>(button), .timestamp = MadeAt(event.xbutton), .held = HeldBy(event.xbutton.state) });
             break;
         }
         case MotionNotify:
             m_cursorPosition = POINT { event.xmotion.x_root, event.xmotion.y_root };
-            Push({ .kind = DisplayEventKind::MouseMove, .window = id, .screenPoint = { event.xmotion.x_root, event.xmotion.y_root }, .timestamp = Now(), .held = HeldBy(event.xmotion.state) });
+            Push({ .kind = DisplayEventKind::MouseMove, .window = id, .screenPoint = { event.xmotion.x_root, event.xmotion.y_root }, .timestamp = MadeAt(event.xmotion), .held = HeldBy(event.xmotion.state) });
             break;
         case EnterNotify:
         case LeaveNotify: {
@@ -847,7 +848,7 @@ private:
             // window keeps receiving the moves.
             const bool buttonHeld = crossing.state & (Button1Mask | Button2Mask | Button3Mask);
             if (event.type == LeaveNotify && crossing.mode == NotifyNormal && crossing.detail != NotifyInferior && !buttonHeld)
-                Push({ .kind = DisplayEventKind::MouseMove, .window = id, .screenPoint = *m_cursorPosition, .timestamp = Now() });
+                Push({ .kind = DisplayEventKind::MouseMove, .window = id, .screenPoint = *m_cursorPosition, .timestamp = MadeAt(crossing) });
             break;
         }
         case ClientMessage:
@@ -908,8 +909,19 @@ private:
                 virtualKey = VirtualKeyFromKeySym(sym);
         }
         if (virtualKey || !text.empty())
-            Push({ .kind = down ? DisplayEventKind::KeyDown : DisplayEventKind::KeyUp, .window = key.window, .screenPoint = { key.x_root, key.y_root }, .key = virtualKey, .repeat = repeat, .text = text, .timestamp = Now(), .held = HeldBy(key.state) });
+            Push({ .kind = down ? DisplayEventKind::KeyDown : DisplayEventKind::KeyUp, .window = key.window, .screenPoint = { key.x_root, key.y_root }, .key = virtualKey, .repeat = repeat, .text = text, .timestamp = MadeAt(key), .held = HeldBy(key.state) });
         m_inputMethod->KeyDelivered(key);
+    }
+
+    // When an input event was made, on the program's clock: a program that fell behind reads
+    // clicks far apart in one batch. An event another client sent carries whatever time it chose,
+    // and one without a time was made as far as the program knows when it is read.
+    template <class InputEvent>
+    std::uint32_t MadeAt(const InputEvent& event)
+    {
+        if (event.send_event || event.time == CurrentTime)
+            return Now();
+        return m_eventTimes.ProgramTime(static_cast<std::uint32_t>(event.time), Now());
     }
 
     // The modifiers and buttons an input event's state names as held before the event.
@@ -1015,6 +1027,7 @@ private:
     // CLIPBOARD and PRIMARY while this program owns them; a transfer in progress keeps the text it started with.
     std::map<Atom, std::shared_ptr<const std::string>> m_selectionTexts;
     Time m_lastTimestamp = 0;
+    EventTimeMapping m_eventTimes;
     unsigned m_repeatKeycode = 0;
     unsigned m_altMask = Mod1Mask;
     X11SharedImages m_sharedImages;

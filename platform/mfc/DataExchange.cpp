@@ -63,12 +63,6 @@ std::optional<long long> ReadInteger(const CString& text, long long minimum, lon
     return value;
 }
 
-[[noreturn]] void Refuse(CDataExchange* dx, const wchar_t* message)
-{
-    AfxMessageBox(message, MB_ICONEXCLAMATION);
-    dx->Fail();
-}
-
 template<typename Integer>
 void ExchangeInteger(CDataExchange* dx, int id, Integer& value, const wchar_t* format, bool signAllowed, const wchar_t* message)
 {
@@ -76,7 +70,7 @@ void ExchangeInteger(CDataExchange* dx, int id, Integer& value, const wchar_t* f
     if (dx->m_bSaveAndValidate) {
         auto read = ReadInteger(WindowText(control), std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max(), signAllowed);
         if (!read)
-            Refuse(dx, message);
+            return dx->Refuse(message);
         value = static_cast<Integer>(*read);
     } else {
         CString text;
@@ -92,7 +86,7 @@ void ExchangeReal(CDataExchange* dx, int id, Real& value, int digits)
     if (dx->m_bSaveAndValidate) {
         auto read = ReadExchangedNumber(WindowText(control), std::numeric_limits<Real>::max());
         if (!read)
-            Refuse(dx, kEnterNumber);
+            return dx->Refuse(kEnterNumber);
         value = static_cast<Real>(*read);
     } else {
         CString text;
@@ -159,13 +153,21 @@ HWND CDataExchange::PrepareEditCtrl(int id)
 
 void CDataExchange::Fail()
 {
-    if (m_bSaveAndValidate && m_idLastControl) {
+    if (m_bSaveAndValidate && m_idLastControl && !m_quiet) {
         HWND control = ::GetDlgItem(m_pDlgWnd->m_hWnd, m_idLastControl);
         ::SetFocus(control);
         if (m_bEditLastControl)
             ::SendMessageW(control, EM_SETSEL, 0, -1);
     }
     AfxThrowUserException();
+}
+
+void CDataExchange::Refuse(const wchar_t* message)
+{
+    if (m_quiet)
+        return;
+    AfxMessageBox(message, MB_ICONEXCLAMATION);
+    Fail();
 }
 
 void DDX_Text(CDataExchange* dx, int id, CString& value)
@@ -281,7 +283,7 @@ void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum)
         return;
     CString message;
     message.Format(L"Please enter an integer between %d and %d.", minimum, maximum);
-    Refuse(dx, message);
+    dx->Refuse(message);
 }
 
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minimum, UINT maximum)
@@ -290,7 +292,7 @@ void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minimum, UINT maximum)
         return;
     CString message;
     message.Format(L"Please enter an integer between %u and %u.", minimum, maximum);
-    Refuse(dx, message);
+    dx->Refuse(message);
 }
 
 void DDV_MinMaxDouble(CDataExchange* dx, const double& value, double minimum, double maximum)
@@ -299,7 +301,7 @@ void DDV_MinMaxDouble(CDataExchange* dx, const double& value, double minimum, do
         return;
     CString message;
     message.Format(L"Please enter a number between %.*g and %.*g.", DBL_DIG, minimum, DBL_DIG, maximum);
-    Refuse(dx, message);
+    dx->Refuse(message);
 }
 
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maximum)
@@ -316,5 +318,5 @@ void DDV_MaxChars(CDataExchange* dx, const CString& value, int maximum)
         return;
     CString message;
     message.Format(L"Please enter no more than %d characters.", maximum);
-    Refuse(dx, message);
+    dx->Refuse(message);
 }

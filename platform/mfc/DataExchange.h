@@ -3,7 +3,9 @@
 // control shows. UpdateData(FALSE) fills the controls from the members; UpdateData(TRUE) reads
 // them back and validates them. A control whose text cannot be read (or a value out of range)
 // is reported to the user, gets the focus with its text selected, and the exchange stops: the
-// members read so far keep their new values and UpdateData returns FALSE.
+// members read so far keep their new values and UpdateData returns FALSE. A quiet exchange
+// (ReadDataQuietly: for a caller no person watches, such as another program) shows nothing and
+// stops at nothing: a control it cannot read keeps its member's value.
 
 #include "platform/base/CString.h"
 #include "platform/mfc/Wnd.h"
@@ -13,7 +15,8 @@
 
 class CDataExchange {
 public:
-    CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
+    CDataExchange(CWnd* dialog, BOOL saveAndValidate, bool quiet = false)
+        : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog), m_quiet(quiet) {}
 
     BOOL m_bSaveAndValidate; // TRUE: controls to members
     CWnd* m_pDlgWnd;
@@ -25,8 +28,13 @@ public:
     // Points the user at the last prepared control and stops the exchange (throws CUserException).
     [[noreturn]] void Fail();
 
+    // Tells the user why the last prepared control was refused and stops the exchange; a quiet
+    // exchange returns instead, and the caller leaves the member as it was.
+    void Refuse(const wchar_t* message);
+
     int m_idLastControl = 0;
     BOOL m_bEditLastControl = FALSE;
+    const bool m_quiet;
 };
 
 // The number a text makes as DDX_Text reads a real: a decimal number ("1.5", "-2e3", " .5 ") of at

@@ -73,17 +73,22 @@ BOOL CWinThread::PumpMessage()
         m_exitCode = static_cast<int>(m_msgCur.wParam);
         return FALSE;
     }
+    DispatchFetched(m_msgCur);
+    return TRUE;
+}
+
+void CWinThread::DispatchFetched(MSG& message)
+{
     bool taken = false;
     {
         // A menu bar's key opens its menu from the pre-translation: that menu's loop is nested too.
         MessageHandlingScope handling;
-        taken = PreTranslateMessage(&m_msgCur);
+        taken = PreTranslateMessage(&message);
     }
     if (!taken) {
-        ::TranslateMessage(&m_msgCur);
-        ::DispatchMessageW(&m_msgCur);
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
     }
-    return TRUE;
 }
 
 BOOL CWinThread::PreTranslateMessage(MSG* message)

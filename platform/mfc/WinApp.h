@@ -35,6 +35,9 @@ public:
     virtual BOOL PreTranslateMessage(MSG* message);
     // Gets and dispatches one message; FALSE after WM_QUIT.
     virtual BOOL PumpMessage();
+    // Offers a message fetched by a loop nested in a handler (its pump's) to PreTranslateMessage,
+    // then dispatches it unless taken.
+    void DispatchFetched(MSG& message);
     virtual CWnd* GetMainWnd() { return m_pMainWnd; }
 
 protected:

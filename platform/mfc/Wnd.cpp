@@ -267,6 +267,16 @@ BOOL CWnd::UpdateData(BOOL saveAndValidate)
     return TRUE;
 }
 
+void CWnd::ReadDataQuietly()
+{
+    CDataExchange exchange(this, TRUE, true);
+    try {
+        DoDataExchange(&exchange);
+    } catch (CUserException* refused) {
+        refused->Delete(); // a check of the window's own stopped the reading
+    }
+}
+
 BOOL CWnd::DestroyWindow()
 {
     if (!m_hWnd)

@@ -71,6 +71,9 @@ public:
     // ---- dialog data exchange (DataExchange.h): FALSE fills the controls, TRUE reads them back;
     // FALSE when a control's value was refused (the user has been told)
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    // Reads every control it can into its member, for a caller no person watches (another
+    // program): nothing is shown, and a control that cannot be read keeps its member's value.
+    void ReadDataQuietly();
     virtual void DoDataExchange(class CDataExchange*) {}
 
     // ---- help: a request to the program's help file (WinHelp) on behalf of this window

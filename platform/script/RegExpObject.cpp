@@ -8,6 +8,8 @@
 #include "platform/script/VbsObjects.h"
 
 #include <algorithm>
+#include <chrono>
+#include <string>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -147,12 +149,13 @@ bool InsideLineBreak(PCRE2_SPTR text, size_t length, size_t at)
     return at > 0 && at < length && text[at - 1] == U'\r' && text[at] == U'\n';
 }
 
-// The number of the callout that ends a pattern searched in a text editor's lines.
-constexpr uint32_t LineBreakCallout = 255;
+// The callout that ends a pattern searched in a text editor's lines (the one it begins with is 255).
+constexpr uint32_t LineBreakCallout = 254;
+constexpr const wchar_t* LineBreakCalloutText = L"(?C254)";
 
 // Refuses an empty match between the CR and the LF of a line break: the engine tries the
 // pattern's other ways at the same start, then the next start.
-int RefuseEmptyInsideLineBreak(pcre2_callout_block* block, void*)
+int RefuseEmptyInsideLineBreak(const pcre2_callout_block* block)
 {
     if (block->callout_number != LineBreakCallout || block->current_position != block->start_match)
         return 0;
@@ -279,6 +282,70 @@ PatternForLines RewriteForLines(std::wstring_view pattern)
     return out;
 }
 
+// How a search paces itself at each place it tries a match from. A script's search asks the
+// running script whether to go on, as its statements do (the host paints and takes the Stop
+// meanwhile); the editor's search works in slices, each ended at the next place once it has run
+// a while, so that the editor paints between them.
+enum class Pacing { ScriptStop, Slices };
+
+// What the callout the pattern begins with sees: each place a match is tried from.
+class Attempts {
+public:
+    static constexpr uint32_t CalloutNumber = 255;
+    static constexpr const wchar_t* Callout = L"(?C255)";
+
+    explicit Attempts(Pacing pacing) : m_pacing(pacing), m_sliceEnd(std::chrono::steady_clock::now() + Slice) {}
+
+    // A try from start on begins: a slice ends only past start, so that each try gets on.
+    void From(PCRE2_SIZE start)
+    {
+        m_latest.reset();
+        m_first = start;
+    }
+    // The place the latest try of the engine started from, when the callout told it.
+    std::optional<PCRE2_SIZE> Latest() const { return m_latest; }
+    // The slice ended at Latest(); else a try that the callout ended was stopped.
+    bool Paused() const { return m_paused; }
+
+    // Whether block is the callout the pattern begins with.
+    static bool IsAtStart(const pcre2_callout_block* block)
+    {
+        return block->callout_number == CalloutNumber && block->pattern_position == std::char_traits<wchar_t>::length(Callout);
+    }
+    int AtStart(const pcre2_callout_block* block) { return GoOnFrom(block->start_match) ? 0 : PCRE2_ERROR_CALLOUT; }
+
+private:
+    static constexpr std::chrono::milliseconds Slice { 25 };
+
+    bool GoOnFrom(PCRE2_SIZE place) noexcept
+    {
+        m_latest = place;
+        if (m_pacing == Pacing::ScriptStop) {
+            try {
+                return RunningScriptKeepGoing();
+            } catch (...) {
+                return false; // nothing may pass through the engine
+            }
+        }
+        m_paused = place > m_first && std::chrono::steady_clock::now() >= m_sliceEnd;
+        return !m_paused;
+    }
+
+    Pacing m_pacing;
+    std::chrono::steady_clock::time_point m_sliceEnd;
+    PCRE2_SIZE m_first = 0;
+    std::optional<PCRE2_SIZE> m_latest;
+    bool m_paused = false;
+};
+
+// The callouts a searched pattern is wrapped in; the pattern's own callouts go on.
+int OnCallout(pcre2_callout_block* block, void* attempts)
+{
+    if (Attempts::IsAtStart(block))
+        return static_cast<Attempts*>(attempts)->AtStart(block);
+    return RefuseEmptyInsideLineBreak(block);
+}
+
 struct CodeDeleter {
     void operator()(pcre2_code* code) const { pcre2_code_free(code); }
 };
@@ -345,7 +412,7 @@ public:
     int Positions(std::wstring_view text, size_t from, bool all, bool lineBreakUnits, bool textGoesOn, bool searchStartsAtFrom,
                   size_t& resume, std::vector<std::pair<int, int>>& found, std::vector<std::pair<int, int>>* groups) override
     {
-        return Search(text, from, all, lineBreakUnits, textGoesOn, searchStartsAtFrom, resume, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
+        return Search(text, from, all, lineBreakUnits, textGoesOn, searchStartsAtFrom, resume, Pacing::Slices, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
             found.emplace_back(static_cast<int>(offset + ovector[0]), static_cast<int>(ovector[1] - ovector[0]));
             if (!groups)
                 return;
@@ -409,7 +476,7 @@ private:
     // CR and its LF, and an empty match there gives way to the pattern's next way (a callout at
     // the pattern's end refuses it). A pattern that cannot be so rewritten (a start-of-pattern
     // setting, a comment that runs to its end) keeps the search's own check, which moves on to
-    // the next start. A pattern with \G has a second code in which \G never holds.
+    // the next start. A pattern with \G has a second code, wrapped alike, in which \G never holds.
     int Compile(bool lineBreakUnits = false)
     {
         if (m_code && m_codeForLines == lineBreakUnits)
@@ -444,29 +511,43 @@ private:
         }
         pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &m_groups);
         m_lookbehindDepth = 1;
-        m_rewritten = false;
-        if (lineBreakUnits) {
-            const PatternForLines forLines = RewriteForLines(m_pattern);
-            // \E ends a \Q quote left open at the pattern's end, and is ignored elsewhere.
-            const auto wrapped = [&](const std::wstring& pattern) -> pcre2_code* {
-                int error = 0;
-                PCRE2_SIZE offset = 0;
-                pcre2_code* made = compile(L"(?:" + pattern + L"\\E)(?C" + std::to_wstring(LineBreakCallout) + L")", error, offset);
-                uint32_t groups = 0;
-                if (made && (pcre2_pattern_info(made, PCRE2_INFO_CAPTURECOUNT, &groups) != 0 || groups != m_groups)) {
-                    pcre2_code_free(made);
-                    return nullptr;
-                }
-                return made;
-            };
-            if (pcre2_code* lines = wrapped(forLines.lines)) {
-                pcre2_code_free(code);
-                code = lines;
-                m_rewritten = true;
+        m_startCallout = false;
+        m_lineBreakCallout = false;
+        // The pattern as searched: for lines rewritten (see RewriteForLines) and ended by the callout
+        // that refuses an empty match inside a line break, and begun, where it can be, by the callout
+        // that tells each place a match is tried from (see Attempts). \E ends a \Q quote left open at
+        // the pattern's end, and is ignored elsewhere. A form the engine refuses, or that counts the
+        // groups otherwise, is not taken.
+        const PatternForLines forLines = lineBreakUnits ? RewriteForLines(m_pattern) : PatternForLines {};
+        const auto wrapped = [&](bool startCallout, const std::wstring& pattern) -> pcre2_code* {
+            int error = 0;
+            PCRE2_SIZE offset = 0;
+            pcre2_code* made = compile((startCallout ? std::wstring(Attempts::Callout) : L"") + L"(?:" + pattern + L"\\E)"
+                                           + (lineBreakUnits ? LineBreakCalloutText : L""),
+                                       error, offset);
+            uint32_t groups = 0;
+            if (made && (pcre2_pattern_info(made, PCRE2_INFO_CAPTURECOUNT, &groups) != 0 || groups != m_groups)) {
+                pcre2_code_free(made);
+                return nullptr;
+            }
+            return made;
+        };
+        for (const bool startCallout : { true, false }) {
+            if (!startCallout && !lineBreakUnits)
+                break;
+            pcre2_code* made = wrapped(startCallout, lineBreakUnits ? forLines.lines : m_pattern);
+            if (!made)
+                continue;
+            pcre2_code_free(code);
+            code = made;
+            m_startCallout = startCallout;
+            m_lineBreakCallout = lineBreakUnits;
+            if (lineBreakUnits) {
                 m_lookbehindDepth = std::max<size_t>(forLines.lookbehindDepth, 1);
                 if (forLines.usesG)
-                    m_codeWithoutG.reset(wrapped(forLines.withoutG));
+                    m_codeWithoutG.reset(wrapped(startCallout, forLines.withoutG));
             }
+            break;
         }
         m_code.reset(code);
         pcre2_pattern_info(code, PCRE2_INFO_MAXLOOKBEHIND, &m_lookbehind);
@@ -483,11 +564,15 @@ private:
     // subject's end). A code unit no UTF-32 text holds (a lone surrogate)
     // is a barrier no match crosses and no line end: the stretches between such units are searched
     // as texts of their own, each checked once, so that a global search stays linear in the
-    // subject (the engine's own check would read the rest of it at every match). 0, or the number
-    // of the error that ended the search.
+    // subject (the engine's own check would read the rest of it at every match).
+    // Each place a match is tried from is bounded: where backtracking would go past the engine's
+    // limits, the automaton tries every way at once from that place alone, and where it finds no
+    // match either, the search ends there (resume takes the place) with kOutOfStackSpace, rather
+    // than trying the next place as hard: the pattern needs too much backtracking. The pacing asks
+    // at each place whether to go on (see Pacing). 0, or the number of the error that ended the search.
     template<typename Found>
     int Search(std::wstring_view subject, size_t from, bool all, bool lineBreakUnits, bool textGoesOn, bool searchStartsAtFrom,
-               size_t& resume, Found found)
+               size_t& resume, Pacing pacing, Found found)
     {
         resume = subject.size();
         if (int error = Compile(lineBreakUnits))
@@ -495,10 +580,11 @@ private:
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
             pcre2_match_data_create_from_pattern(m_code.get(), nullptr));
         std::unique_ptr<pcre2_match_context, MatchContextDeleter> context(pcre2_match_context_create(nullptr));
-        pcre2_set_match_limit(context.get(), 5'000'000);
+        pcre2_set_match_limit(context.get(), 1'000'000);
         pcre2_set_depth_limit(context.get(), 10'000);
-        if (m_rewritten)
-            pcre2_set_callout(context.get(), RefuseEmptyInsideLineBreak, nullptr);
+        Attempts attempts(pacing);
+        if (m_startCallout || m_lineBreakCallout)
+            pcre2_set_callout(context.get(), OnCallout, &attempts);
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> automatonData(pcre2_match_data_create(1, nullptr));
         std::vector<int> workspace;
         const auto invalid = [](wchar_t unit) {
@@ -518,24 +604,31 @@ private:
             // The last stretch of a window ends where more text follows: a match that reaches it is partial.
             const uint32_t atEnd = to < subject.size() ? PCRE2_NOTEOL : textGoesOn ? PCRE2_PARTIAL_HARD : 0;
             const uint32_t options = PCRE2_NO_UTF_CHECK | (begin > 0 ? PCRE2_NOTBOL : 0) | atEnd;
-            // A long subject is searched from many places, each up to the match limit: the script's
-            // stop is honoured between them.
             for (PCRE2_SIZE start = std::max(from, begin) - begin; start <= length;) {
                 if (RunningScriptStopRequested())
                     return 0;
                 const pcre2_code* code = gNowhere ? m_codeWithoutG.get() : m_code.get();
+                attempts.From(start);
                 pcre2_match_data* matched = data.get();
                 int rc = pcre2_match(code, text, length, start, options, matched, context.get());
                 if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT) {
-                    // Backtracking would take exponential time here ("(a+)+$" on many a's): the
-                    // automaton tries every way at once, in time bounded by the subject's length,
-                    // and gives the longest match at the first place one starts (without groups).
+                    // The automaton, from the place the engine gave up at, in time bounded by the
+                    // subject's length: the longest match there (without groups), if any.
+                    const PCRE2_SIZE at = attempts.Latest().value_or(start);
                     matched = automatonData.get();
                     workspace.resize(4096);
-                    rc = pcre2_dfa_match(code, text, length, start, options, matched, context.get(),
+                    rc = pcre2_dfa_match(code, text, length, at, options | PCRE2_ANCHORED, matched, context.get(),
                                          workspace.data(), workspace.size());
-                    if (rc < 0 && rc != PCRE2_ERROR_NOMATCH && rc != PCRE2_ERROR_PARTIAL)  // back-references
+                    if (rc < 0 && rc != PCRE2_ERROR_PARTIAL && rc != PCRE2_ERROR_CALLOUT) {  // none, or back-references
+                        resume = begin + at;
                         return vbs::kOutOfStackSpace;
+                    }
+                }
+                if (rc == PCRE2_ERROR_CALLOUT) {
+                    // Stopped, or paused at a place from which the search goes on.
+                    if (attempts.Paused())
+                        resume = begin + *attempts.Latest();
+                    return 0;
                 }
                 if (rc == PCRE2_ERROR_PARTIAL) {
                     resume = begin + pcre2_get_startchar(matched);
@@ -570,7 +663,7 @@ private:
     HRESULT Matches(Call& c, const std::wstring& subject, bool all, std::vector<MatchData>& found)
     {
         size_t resume = 0;
-        const int error = Search(subject, 0, all, false, false, true, resume, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
+        const int error = Search(subject, 0, all, false, false, true, resume, Pacing::ScriptStop, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
             MatchData m;
             m.firstIndex = static_cast<LONG>(offset + ovector[0]);
             m.value = subject.substr(offset + ovector[0], ovector[1] - ovector[0]);
@@ -582,7 +675,10 @@ private:
             }
             found.push_back(std::move(m));
         });
-        return error ? c.Raise(error, vbs::ErrorText(error), vbs::kRuntimeErrorSource) : S_OK;
+        if (error)
+            return c.Raise(error, vbs::ErrorText(error), vbs::kRuntimeErrorSource);
+        // A search the script's stop ended fails: what it found so far is no answer.
+        return RunningScriptStopRequested() ? E_ABORT : S_OK;
     }
 
     HRESULT Replace(Call& c)
@@ -615,7 +711,8 @@ private:
     std::unique_ptr<pcre2_code, CodeDeleter> m_code;
     std::unique_ptr<pcre2_code, CodeDeleter> m_codeWithoutG; // for lines, with \G that never holds
     bool m_codeForLines = false; // m_code was compiled for Positions with lineBreakUnits
-    bool m_rewritten = false;    // ...and rewritten for them, ending with the line break callout
+    bool m_startCallout = false;     // m_code begins with the callout Attempts sees
+    bool m_lineBreakCallout = false; // ...and ends with the line break callout (rewritten for lines)
     size_t m_lookbehindDepth = 1; // how deeply the lookbehinds of m_code nest
     uint32_t m_groups = 0;  // the pattern's capturing groups
     uint32_t m_lookbehind = 0; // the longest lookbehind of m_code, in characters

@@ -43,8 +43,11 @@ struct IRegExpPositions : IUnknown {
     // With textGoesOn, text is the start of a longer text, searched a window at a time: a match that
     // more text could change (one that reaches the end of text, looks past it or ends there) is not
     // decided, and the search stops before it. resume takes where the search must go on, with text
-    // that reaches further: where that match's attempt began, else text.size(). 0, or the number of
-    // the error the pattern raises, as Execute would.
+    // that reaches further: where that match's attempt began, else text.size(). A search that has
+    // run a while (some 25 ms) stops at the next place it tries, and resume takes it, so that the
+    // caller may paint before it goes on. 0, or the number of the error the pattern raises, as
+    // Execute would: where the pattern needs too much backtracking, 28 (out of stack space), resume
+    // taking the place.
     virtual int Positions(std::wstring_view text, size_t from, bool all, bool lineBreakUnits, bool textGoesOn,
                           bool searchStartsAtFrom, size_t& resume, std::vector<std::pair<int, int>>& found,
                           std::vector<std::pair<int, int>>* groups = nullptr) = 0;

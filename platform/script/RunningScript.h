@@ -5,17 +5,25 @@
 // ends early, and the engine then stops the script at its next step.
 
 #include <atomic>
+#include <functional>
 
 class ScopedRunningScript {
 public:
-    explicit ScopedRunningScript(const std::atomic<bool>& stop);
+    // poll, when given, asks the script's host whether to go on, as the run's own steps do.
+    explicit ScopedRunningScript(const std::atomic<bool>& stop, std::function<bool()> poll = {});
     ~ScopedRunningScript();
     ScopedRunningScript(const ScopedRunningScript&) = delete;
     ScopedRunningScript& operator=(const ScopedRunningScript&) = delete;
 
 private:
     const std::atomic<bool>* m_previous;
+    std::function<bool()> m_poll;
+    const std::function<bool()>* m_previousPoll;
 };
 
 // True when the script running on this thread has been asked to stop, or the program to end.
 bool RunningScriptStopRequested();
+
+// For code that runs long inside one call: false once the script is to stop. Asks the script's
+// host too, no oftener than the run's own steps do: the host paints and takes the Stop meanwhile.
+bool RunningScriptKeepGoing();

@@ -190,7 +190,8 @@ private:
     HRESULT RunUnit(Unit& unit, VARIANT* result)
     {
         return RunInScript([&]() -> HRESULT {
-            ScopedRunningScript running(m_interpreter->InterruptFlag());
+            // Long calls inside the run (a RegExp's search) ask the host as its steps do.
+            ScopedRunningScript running(m_interpreter->InterruptFlag(), [this] { return m_interpreter->PollHost(); });
             try {
                 if (result) {
                     Var value = ValueOf(m_interpreter->Evaluate(unit).v);

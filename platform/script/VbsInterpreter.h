@@ -106,6 +106,9 @@ public:
     void RequestInterrupt(bool reportError) { m_interruptReport = reportError; m_interrupt = true; }
     void ClearInterrupt() { m_interrupt = false; }
     const std::atomic<bool>& InterruptFlag() const { return m_interrupt; }
+    // Asks the host whether to go on once PollInterval has passed since it was last asked: false
+    // when it says stop, and the run stays asked to stop.
+    bool PollHost();
     // 0: no limit. Otherwise the number of statements, loop turns and calls a run may take.
     void SetStepLimit(std::uint64_t steps) { m_stepLimit = steps; }
     // The bytes of strings and arrays the script may hold at once; past it, error 7 (out of memory).

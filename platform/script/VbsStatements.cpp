@@ -52,20 +52,26 @@ void Interpreter::ResetSteps()
     m_lastPoll = std::chrono::steady_clock::now();
 }
 
+bool Interpreter::PollHost()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastPoll < PollInterval)
+        return true;
+    m_lastPoll = now;
+    if (m_host.QueryContinue())
+        return true;
+    // Stays asked: code that runs on while this unwinds (terminators) stops at once.
+    RequestInterrupt(false);
+    return false;
+}
+
 void Interpreter::Tick()
 {
     // The clock is read only every few hundred steps: a step takes well under a microsecond.
     if (++m_ticksSincePoll >= 256) {
         m_ticksSincePoll = 0;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - m_lastPoll >= PollInterval) {
-            m_lastPoll = now;
-            if (!m_host.QueryContinue()) {
-                // Stays asked: code that runs on while this unwinds (terminators) stops at once.
-                RequestInterrupt(false);
-                throw ScriptInterrupted{false};
-            }
-        }
+        if (!PollHost())
+            throw ScriptInterrupted{false};
     }
     if (m_interrupt.load(std::memory_order_relaxed))
         throw ScriptInterrupted{m_interruptReport.load()};

@@ -260,6 +260,18 @@ std::string FolderWriteLock::LockFileFor(const std::string& folder)
 
 FolderWriteLock::FolderWriteLock(const std::string& folder)
 {
+    if (SettingsFolder().empty()) {
+        // No folder of the user's own can hold a lock file: the folder itself is locked, which needs
+        // the right to read it and serialises the writers that have no settings folder either.
+        m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd >= 0 && !LockExclusive(m_fd)) {
+            const int saved = errno;
+            ::close(m_fd);
+            m_fd = -1;
+            errno = saved;
+        }
+        return;
+    }
     std::string path = LockFileFor(folder);
     if (path.empty())
         return;

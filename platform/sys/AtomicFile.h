@@ -15,8 +15,9 @@
 // program's settings folder: the settings folder's own is kLockFileName there, any other folder's
 // is kLockFileName followed by the folder's device and inode numbers, so a file saved among the
 // user's own files leaves nothing beside it; those are removed when their lock is released, so that
-// none outlives its use. Taking a lock needs no right to list a folder. When the lock cannot be
-// had, held() is false, errno tells why, and the caller must not write.
+// none outlives its use. Taking a lock needs no right to list a folder. Without a settings folder
+// the folder itself is locked. When the lock cannot be had, held() is false, errno tells why, and
+// the caller must not write.
 class FolderWriteLock {
 public:
     static constexpr const char* kLockFileName = ".formulon-lock";

@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -37,18 +39,37 @@ UINT CopyOut(const std::wstring& text, LPWSTR buffer, UINT size)
     return static_cast<UINT>(text.size());
 }
 
-std::string HomeFolder()
+// The home folder the password database gives the user; empty when it has no entry or no absolute folder.
+std::string PasswordDatabaseHome()
 {
-    std::string home = AbsoluteEnv("HOME");
-    return home.empty() ? std::string("/tmp") : WithoutTrailingSlash(home);
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 4096);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    int error = 0;
+    while ((error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    if (error != 0 || !found || !found->pw_dir || found->pw_dir[0] != '/')
+        return {};
+    return found->pw_dir;
 }
 
-// An XDG base directory: the variable when it holds an absolute path, else its default under home.
+// The name within the folder; nothing when there is no folder.
+std::string Within(const std::string& folder, const char* name)
+{
+    return folder.empty() ? std::string() : folder + "/" + name;
+}
+
+// An XDG base directory: the variable when it holds an absolute path, else its default under home;
+// empty without either.
 std::string BaseDirectory(const char* variable, const char* underHome)
 {
-    std::string base = AbsoluteEnv(variable);
-    return base.empty() ? HomeFolder() + "/" + underHome : WithoutTrailingSlash(base);
+    if (std::string base = AbsoluteEnv(variable); !base.empty())
+        return WithoutTrailingSlash(base);
+    return Within(HomeFolder(), underHome);
 }
+
+std::string DataFolder(const char* name) { return Within(BaseDirectory("XDG_DATA_HOME", ".local/share"), name); }
 
 // The value of a user-dirs.dirs line: a double-quoted shell word that starts with "$HOME" or "/".
 std::string UserDirValue(std::string_view quoted)
@@ -60,14 +81,16 @@ std::string UserDirValue(std::string_view quoted)
         value += quoted[i];
     }
     if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
-        return WithoutTrailingSlash(HomeFolder() + value.substr(5));
+        return HomeFolder().empty() ? std::string() : WithoutTrailingSlash(HomeFolder() + value.substr(5));
     return value.front() == '/' ? WithoutTrailingSlash(value) : std::string();
 }
 
 // An XDG user directory ("DESKTOP", "DOCUMENTS"...) as user-dirs.dirs sets it, or fallback.
 std::string UserDirectory(std::string_view key, const std::string& fallback)
 {
-    std::ifstream file(BaseDirectory("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+    const std::string config = BaseDirectory("XDG_CONFIG_HOME", ".config");
+    if (config.empty()) return fallback;
+    std::ifstream file(config + "/user-dirs.dirs");
     std::string wanted = "XDG_" + std::string(key) + "_DIR=";
     std::string found;
     for (std::string line; std::getline(file, line);) {
@@ -82,11 +105,17 @@ std::string UserDirectory(std::string_view key, const std::string& fallback)
 
 } // namespace
 
+std::string HomeFolder()
+{
+    const std::string home = AbsoluteEnv("HOME");
+    return WithoutTrailingSlash(home.empty() ? PasswordDatabaseHome() : home);
+}
+
 std::string SpecialFolder(int csidl)
 {
     switch (csidl & ~CSIDL_FLAG_CREATE) {
     case CSIDL_DESKTOP:
-    case CSIDL_DESKTOPDIRECTORY: return UserDirectory("DESKTOP", HomeFolder() + "/Desktop");
+    case CSIDL_DESKTOPDIRECTORY: return UserDirectory("DESKTOP", Within(HomeFolder(), "Desktop"));
     case CSIDL_PERSONAL: return UserDirectory("DOCUMENTS", HomeFolder());
     case CSIDL_MYMUSIC: return UserDirectory("MUSIC", HomeFolder());
     case CSIDL_MYPICTURES: return UserDirectory("PICTURES", HomeFolder());
@@ -96,10 +125,10 @@ std::string SpecialFolder(int csidl)
     case CSIDL_LOCAL_APPDATA: return BaseDirectory("XDG_DATA_HOME", ".local/share");
     case CSIDL_INTERNET_CACHE: return BaseDirectory("XDG_CACHE_HOME", ".cache");
     case CSIDL_PROGRAMS:
-    case CSIDL_STARTMENU: return BaseDirectory("XDG_DATA_HOME", ".local/share") + "/applications";
-    case CSIDL_FONTS: return BaseDirectory("XDG_DATA_HOME", ".local/share") + "/fonts";
-    case CSIDL_FAVORITES: return BaseDirectory("XDG_DATA_HOME", ".local/share") + "/Favorites";
-    case CSIDL_PROGRAM_FILES: return HomeFolder() + "/.local/lib";
+    case CSIDL_STARTMENU: return DataFolder("applications");
+    case CSIDL_FONTS: return DataFolder("fonts");
+    case CSIDL_FAVORITES: return DataFolder("Favorites");
+    case CSIDL_PROGRAM_FILES: return Within(HomeFolder(), ".local/lib");
     case CSIDL_PROFILE: return HomeFolder();
     case CSIDL_WINDOWS:
     case CSIDL_SYSTEM: return SettingsFolder();
@@ -119,18 +148,26 @@ BOOL SHGetSpecialFolderPathW(HWND, LPWSTR path, int csidl, BOOL create)
     return TRUE;
 }
 
-std::string SettingsFolder() { return BaseDirectory("XDG_CONFIG_HOME", ".config") + "/Formulon"; }
+std::string SettingsFolder() { return Within(BaseDirectory("XDG_CONFIG_HOME", ".config"), "Formulon"); }
 
 bool EnsureSettingsFolder()
 {
+    const std::string folder = SettingsFolder();
+    if (folder.empty()) {
+        errno = ENOENT;
+        return false;
+    }
     std::error_code error;
-    std::filesystem::create_directories(SettingsFolder(), error);
-    return std::filesystem::is_directory(SettingsFolder(), error);
+    std::filesystem::create_directories(folder, error);
+    return std::filesystem::is_directory(folder, error);
 }
 
 UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size)
 {
-    EnsureSettingsFolder();
+    if (!EnsureSettingsFolder() && SettingsFolder().empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return 0;
+    }
     return CopyOut(NarrowToWide(SettingsFolder()), buffer, size);
 }
 

@@ -2,22 +2,28 @@
 // The folders the program keeps its files in. The user's settings folder,
 // $XDG_CONFIG_HOME/Formulon (~/.config/Formulon when the variable is unset or not absolute),
 // also answers for the "Windows" and "system" directories: the program's INI files and the
-// registry live there, never in a shared system folder.
+// registry live there, never in a shared system folder. Without a home (no $HOME and no entry in
+// the password database) and without an absolute $XDG_CONFIG_HOME there is no settings folder, and
+// the program keeps no settings rather than put them where another user could have put files first.
 
 #include "platform/base/WinTypes.h"
 
 #include <string>
 
-// The settings folder as a UTF-8 path without a trailing separator; read from the environment on
-// every call, so that a test can point it elsewhere.
+// The user's home folder without a trailing separator: $HOME when it holds an absolute path, else
+// the folder the password database gives the user; empty when neither names one.
+std::string HomeFolder();
+
+// The settings folder as a UTF-8 path without a trailing separator, empty when there is none (see
+// above); read from the environment on every call, so that a test can point it elsewhere.
 std::string SettingsFolder();
 
-// Creates the settings folder (and its parents) when missing; false when that fails.
+// Creates the settings folder (and its parents) when missing; false when that fails or there is none.
 bool EnsureSettingsFolder();
 
 // Each makes the settings folder when missing (a system folder always exists), copies it (without
 // trailing separator) into buffer and returns its length; when size is too small it returns the
-// size needed including the terminator and copies nothing.
+// size needed including the terminator and copies nothing. 0 when there is no settings folder.
 UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size);
 UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);
 
@@ -27,7 +33,7 @@ DWORD GetTempPathW(DWORD size, LPWSTR buffer);
 
 constexpr UINT MAX_PATH = 260;
 
-// Special folders by CSIDL, answered with the user's own folders: the XDG user directories of
+// Special folders by CSIDL, answered with the user's own folders (none without a home to find them in): the XDG user directories of
 // user-dirs.dirs (Desktop, Documents, Music, Pictures, Videos, Templates; the desktop falls back to
 // ~/Desktop, the others to the home folder), the XDG base directories ($XDG_CONFIG_HOME for the
 // roaming application data, $XDG_DATA_HOME for the local one, $XDG_CACHE_HOME for the cache), and

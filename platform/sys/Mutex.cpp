@@ -74,6 +74,7 @@ LockFolderChoice ChooseLockFolder()
         + std::to_string(::geteuid());
     const std::string sharedProblem = PrivateFolderProblem(shared);
     if (sharedProblem.empty()) return { shared, {} };
+    if (SettingsFolder().empty()) return { {}, sharedProblem + "; there is no settings folder to hold them instead" };
     EnsureSettingsFolder();
     const std::string own = SettingsFolder() + "/locks";
     const std::string ownProblem = PrivateFolderProblem(own);

@@ -297,7 +297,9 @@ std::string ResolvePath(LPCWSTR fileName)
 {
     std::string path = NativePath(fileName);
     if (!path.empty() && path.front() == '/') return path;
-    return SettingsFolder() + "/" + path;
+    // Without a settings folder a bare name names no file: it reads as missing and is not written.
+    const std::string folder = SettingsFolder();
+    return folder.empty() ? std::string() : folder + "/" + path;
 }
 
 // The bytes of an INI file, or nothing when it is missing, unreadable or larger than
@@ -373,6 +375,10 @@ BOOL ChangeIni(LPCWSTR fileName, Change change)
         return FALSE;
     }
     std::string path = ResolvePath(fileName);
+    if (path.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
     if (path.starts_with(SettingsFolder() + "/")) EnsureSettingsFolder();
     FolderWriteLock lock(FolderOf(FinalTarget(path)));
     if (!lock.held()) {

@@ -94,7 +94,7 @@ public:
     // costs what it changes and not a reading of the whole registry.
     void Refresh(bool force)
     {
-        std::string path = SettingsFolder() + kFileName;
+        std::string path = RegistryFilePath();
         FileStamp stamp = StampOf(path);
         if (!force && path == m_path && stamp == m_stamp) return;
         bool samePath = path == m_path;
@@ -333,7 +333,7 @@ void StoreValue(RegistryKey& key, RegistryValue value, bool& changed)
 LSTATUS LockAndRefresh(Store& store, std::unique_ptr<FolderWriteLock>& lock)
 {
     if (!EnsureSettingsFolder()) return ERROR_CANTWRITE;
-    lock = std::make_unique<FolderWriteLock>(FolderOf(FinalTarget(SettingsFolder() + kFileName)));
+    lock = std::make_unique<FolderWriteLock>(FolderOf(FinalTarget(RegistryFilePath())));
     if (!lock->held()) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
     store.Refresh(true);
     if (store.Unreadable()) return store.UnreadableStatus();
@@ -540,7 +540,8 @@ LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDW
 
 std::string RegistryFilePath()
 {
-    return SettingsFolder() + kFileName;
+    const std::string folder = SettingsFolder();
+    return folder.empty() ? std::string() : folder + kFileName;
 }
 
 std::string TakeRegistryDamageReport()

@@ -85,7 +85,8 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDW
 LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize, LPDWORD reserved,
                       LPDWORD type, LPBYTE data, LPDWORD dataSize);
 
-// The file the registry is kept in.
+// The file the registry is kept in; empty when there is no settings folder, and then the registry
+// starts empty and keeps nothing.
 std::string RegistryFilePath();
 
 // The registry file's path when it was found damaged (lines it cannot read, or past what a settings

@@ -40,8 +40,7 @@ public:
     {
         std::lock_guard lock(m_mutex);
         std::erase_if(m_sources, [&](const Source& s) { return s.fd == fd; });
-        if (m_epoll >= 0)
-            epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+        Unwatch(fd);
     }
 
     int Combined(int ownFd)
@@ -80,9 +79,16 @@ public:
                     ready.push_back(m_sources[i]);
         }
         for (Source& s : ready) {
+            // While its callback runs, a source that stays readable (a bus with more calls queued
+            // behind the one being served) must not wake the loops the callback runs: they would
+            // turn without waiting for as long as it runs.
             *s.running = true;
+            Unwatch(s.fd);
             (*s.onReadable)();
             *s.running = false;
+            std::lock_guard lock(m_mutex);
+            if (std::ranges::any_of(m_sources, [&](const Source& registered) { return registered.running == s.running; }))
+                Watch(s.fd);
         }
     }
 
@@ -99,6 +105,12 @@ private:
         event.events = EPOLLIN;
         event.data.fd = fd;
         epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
+    }
+
+    void Unwatch(int fd)
+    {
+        if (m_epoll >= 0)
+            epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
     }
 
     std::mutex m_mutex;

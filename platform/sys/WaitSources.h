@@ -8,7 +8,8 @@
 #include <memory>
 
 // Keeps a descriptor watched for as long as it lives. The callback runs on the thread that waits
-// (the message loop's) whenever the descriptor is readable; it is never entered again while it runs.
+// (the message loop's) whenever the descriptor is readable; it is never entered again while it runs,
+// and while it runs its descriptor wakes no wait (a loop the callback runs waits for its own news).
 class WaitSource {
 public:
     WaitSource(int fd, std::function<void()> onReadable);

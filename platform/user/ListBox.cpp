@@ -389,7 +389,8 @@ void OnChar(ListBoxState& state, wchar_t typed)
         return;
     int found = ItemList::kNone;
     if (state.hasStrings) {
-        found = state.items.TypeAhead(typed, GetTickCount(), kTypeAheadPause);
+        // Keys are timed by when they were typed: a program that fell behind reads them together.
+        found = state.items.TypeAhead(typed, static_cast<DWORD>(GetMessageTime()), kTypeAheadPause);
     } else if (state.style & LBS_WANTKEYBOARDINPUT) {
         LRESULT answer = SendMessageW(state.owner, WM_CHARTOITEM, MAKEWPARAM(static_cast<WORD>(typed), static_cast<WORD>(state.caret)), reinterpret_cast<LPARAM>(state.self));
         found = answer >= 0 ? static_cast<int>(answer) : ItemList::kNone;

@@ -2,6 +2,7 @@
 
 #include "platform/sys/WaitSources.h"
 #include "platform/user/MessageQueue.h"
+#include "platform/user/WindowTree.h"
 
 #include <utility>
 
@@ -9,6 +10,12 @@ namespace {
 
 // The innermost pump; each pump knows the one outside it. User-interface thread only.
 NestedLoopPump* g_innermost = nullptr;
+
+NestedLoopPump::TurnHook& TurnHookSlot()
+{
+    static NestedLoopPump::TurnHook hook;
+    return hook;
+}
 
 } // namespace
 
@@ -23,8 +30,15 @@ NestedLoopPump::~NestedLoopPump()
     g_innermost = m_outer;
 }
 
+NestedLoopPump::TurnHook NestedLoopPump::SetTurnHook(TurnHook hook)
+{
+    return std::exchange(TurnHookSlot(), std::move(hook));
+}
+
 bool NestedLoopPump::KeepGoing()
 {
+    if (const TurnHook& hook = TurnHookSlot())
+        hook();
     {
         // A termination signal or a bus call that comes meanwhile is served as the main loop serves it.
         MessageHandlingScope handling;
@@ -55,6 +69,13 @@ void NestedLoopPump::Wait(int timeoutMs)
 bool NestedLoopPump::Ending() const
 {
     return m_ended || OuterLoopMessageWaiting();
+}
+
+void NestedLoopPump::PaintWindows()
+{
+    for (HWND topLevel : fln::user::WindowTree::Instance().TopLevels())
+        UpdateWindow(topLevel);
+    fln::user::FlushPresents();
 }
 
 bool NestedLoopPump::Owns(HWND window) const

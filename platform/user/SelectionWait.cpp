@@ -31,13 +31,6 @@ bool TakeEventsWhileWaiting()
     return false;
 }
 
-void PaintWhileWaiting()
-{
-    for (HWND topLevel : WindowTree::Instance().TopLevels())
-        UpdateWindow(topLevel);
-    FlushPresents();
-}
-
 } // namespace
 
 std::optional<std::string> AwaitSelection(const SelectionRead& read)
@@ -67,7 +60,7 @@ std::optional<std::string> AwaitSelection(const SelectionRead& read)
             SetLastError(ERROR_SUCCESS); // the user gave it up and needs no telling why
             return std::nullopt;
         }
-        PaintWhileWaiting();
+        pump.PaintWindows();
     }
 }
 

@@ -781,9 +781,16 @@ public:
     void Wait(int timeoutMs = -1);
     // The loop is to end (it ends as a cancel would).
     bool Ending() const;
+    // Paints every window that waits for it, also once the loop is to end: a wait that takes no
+    // message, or work that is not to be given up, shows its windows meanwhile.
+    void PaintWindows();
 
     // Where a close asked for a window goes while pumps live (Input.cpp).
     static void PostCloseRequest(HWND window);
+
+    // Tests hear each turn of every loop here, once a KeepGoing (empty: none); returns the previous hook.
+    using TurnHook = std::function<void()>;
+    static TurnHook SetTurnHook(TurnHook hook);
 
 private:
     bool Owns(HWND window) const;

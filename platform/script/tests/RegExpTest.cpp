@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 namespace {
 
 struct Found {
@@ -178,33 +182,63 @@ TEST(RegExp, ALoneSurrogateIsABarrierNoMatchCrosses)
     }
 }
 
-// Patterns that backtrack without end on a text still give their answer; one the automaton cannot
-// run (a back-reference) ends with an error the caller can catch, never with the stack exhausted.
-TEST(RegExp, CatastrophicPatternsEndWithAResultOrACatchableError)
+// Where backtracking would run without end, the automaton gives the answer from that place (a
+// long repetition, a match); where it finds none either (or cannot run, with a back-reference),
+// Execute, Test and Replace end with an error the script can catch, out of stack space, at once:
+// not the next place tried as hard, nor "no match".
+TEST(RegExp, RunawayBacktrackingEndsWithAResultOrACatchableError)
 {
-    RegExpDriver re;
     const std::wstring as(40, L'a'), xs(40, L'x');
-    re.SetPattern(L"(a+)+$");
-    EXPECT_TRUE(re.Execute((as + L"!").c_str()).empty());
-    EXPECT_EQ(re.Replace((as + L"!").c_str(), L"-", true), CString((as + L"!").c_str()));
-    // The automaton takes over on a text with a barrier in it too.
-    EXPECT_TRUE(re.Execute((as + L"!\xD800" + as + L"!").c_str(), true).empty());
-    re.SetPattern(L"(x+x+)+(y|!$)");
-    const std::vector<Found> found = re.Execute((L"zz" + xs + L"!").c_str());
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].position, 2);
-    EXPECT_EQ(found[0].length, 41);
-
-    re.SetPattern(L"(a+)+\\1$");
-    bool caught = false;
-    try {
-        re.Execute((as + L"!").c_str());
-    } catch (COleDispatchException* e) {
-        caught = true;
-        EXPECT_EQ(e->m_scError, MakeControlError(28));
-        e->Delete();
+    std::wstring abs;
+    for (int i = 0; i < 15000; ++i)
+        abs += L"ab";
+    struct Case {
+        const wchar_t* pattern;
+        std::wstring text;
+        std::optional<Found> first; // none: the error
+    };
+    const Case cases[] = {
+        { L"(a+)+$", as + L"!", std::nullopt },
+        { L"(a|aa)+$", L"x\r\n" + std::wstring(30000, L'a') + L"b\r\ny\r\n", std::nullopt },
+        // The barrier splits the text; the place is found in its second stretch.
+        { L"(a+)+$", L"b\xD800" + as + L"!", std::nullopt },
+        { L"(a+)+\\1$", as + L"!", std::nullopt },
+        { L"(x+x+)+(y|!$)", L"zz" + xs + L"!", Found { 2, 41, CString((xs + L"!").c_str()) } },
+        { L"(ab)+", L"c" + abs, Found { 1, 30000, CString(abs.c_str()) } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.pattern).ToUtf8());
+        RegExpDriver re;
+        re.SetPattern(c.pattern);
+        const Found want = c.first.value_or(Found {});
+        const std::function<void()> calls[] = {
+            [&] {
+                const std::vector<Found> found = re.Execute(c.text.c_str(), true);
+                ASSERT_EQ(found.size(), 1u);
+                EXPECT_EQ(found[0].position, want.position);
+                EXPECT_EQ(found[0].length, want.length);
+                EXPECT_EQ(found[0].text, want.text);
+            },
+            [&] {
+                BOOL matched = FALSE;
+                static const BYTE params[] = VTS_BSTR;
+                re.m_driver.InvokeHelper(DISPID_REGEXP_TEST, DISPATCH_METHOD, VT_BOOL, &matched, params, c.text.c_str());
+                EXPECT_TRUE(matched);
+            },
+            [&] { EXPECT_EQ(re.Replace(c.text.c_str(), L"-", true).GetLength(), static_cast<int>(c.text.size()) - want.length + 1); },
+        };
+        for (const auto& call : calls) {
+            int error = 0;
+            try {
+                call();
+            } catch (COleDispatchException* e) {
+                error = e->m_scError == MakeControlError(28) ? 28 : -1;
+                e->Delete();
+            }
+            EXPECT_EQ(error, c.first ? 0 : 28);
+        }
     }
-    EXPECT_TRUE(caught);
+    RegExpDriver re;
     re.SetPattern(L"b");
     EXPECT_EQ(re.Execute(L"abc").size(), 1u);
 }

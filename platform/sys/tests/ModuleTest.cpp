@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +75,97 @@ TEST(FoldersTest, TheSystemFoldersAreTheSettingsFolder)
     ScopedEnv relative("XDG_CONFIG_HOME", "relative/path");  // not absolute: ignored
     ScopedEnv home("HOME", "/home/someone/");
     EXPECT_EQ(SettingsFolder(), "/home/someone/.config/Formulon");
+}
+
+// A user id the password database holds no entry for; none when every one tried has one.
+std::optional<uid_t> UserIdWithoutEntry()
+{
+    for (uid_t id = 54321; id < 54400; ++id)
+        if (!::getpwuid(id))
+            return id;
+    return std::nullopt;
+}
+
+// The settings folder, the home, and the profile and desktop folders as the process sees them:
+// "settings|home|profile|desktop".
+std::string FoldersSeen()
+{
+    return SettingsFolder() + "|" + HomeFolder() + "|" + SpecialFolder(CSIDL_PROFILE) + "|" + SpecialFolder(CSIDL_DESKTOP);
+}
+
+// FoldersSeen, then "|made" or "|none" as the settings folder could be made, in a child process
+// that runs as `user`; empty when it could not be asked.
+std::string FoldersSeenAs(uid_t user)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        if (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
+            ::_exit(1);
+        const std::string seen = FoldersSeen() + (EnsureSettingsFolder() ? "|made" : "|none");
+        const bool written = ::write(pipe[1], seen.data(), seen.size()) == static_cast<ssize_t>(seen.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    std::string seen;
+    char chunk[512];
+    for (ssize_t got; (got = ::read(pipe[0], chunk, sizeof chunk)) > 0;)
+        seen.append(chunk, static_cast<size_t>(got));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seen : std::string();
+}
+
+// Without $HOME the home is the password database's; a relative or empty $HOME or $XDG_CONFIG_HOME
+// is ignored; and where neither the environment nor the database names a home there is no settings
+// folder (nor a profile or desktop), rather than one in a folder every user may write such as /tmp.
+TEST(FoldersTest, TheHomeIsTheEnvironmentsOrThePasswordDatabasesAndWithoutOneNothingIsKept)
+{
+    TempSettingsFolder temp;
+    const passwd* own = ::getpwuid(::getuid());
+    ASSERT_NE(own, nullptr) << "the test's own user has no entry";
+    const std::string database = own->pw_dir, home = temp.root() + "/home", config = temp.root() + "/config";
+    auto seen = [](const std::string& settings, const std::string& home) {
+        return settings + "|" + home + "|" + home + "|" + (home.empty() ? "" : home + "/Desktop");
+    };
+    const struct Case {
+        const char* what;
+        std::optional<std::string> home, xdgConfig;
+        std::string expected; // FoldersSeen
+        const char* made = nullptr; // as a user without an entry: whether the settings folder could be made
+    } cases[] = {
+        { "HOME set", home + "/", std::nullopt, seen(home + "/.config/Formulon", home) },
+        { "HOME unset", std::nullopt, std::nullopt, seen(database + "/.config/Formulon", database) },
+        { "HOME empty", "", std::nullopt, seen(database + "/.config/Formulon", database) },
+        { "HOME relative", "someone", std::nullopt, seen(database + "/.config/Formulon", database) },
+        { "XDG_CONFIG_HOME relative", home, "relative/config", seen(home + "/.config/Formulon", home) },
+        { "XDG_CONFIG_HOME empty", home, "", seen(home + "/.config/Formulon", home) },
+        { "XDG_CONFIG_HOME absolute, HOME unset", std::nullopt, config + "/", seen(config + "/Formulon", database) },
+        { "no entry, HOME unset", std::nullopt, std::nullopt, seen("", ""), "none" },
+        { "no entry, HOME and XDG_CONFIG_HOME relative", "home", "config", seen("", ""), "none" },
+        { "no entry, HOME set", home, std::nullopt, seen(home + "/.config/Formulon", home), "made" },
+        { "no entry, XDG_CONFIG_HOME absolute", std::nullopt, config, seen(config + "/Formulon", ""), "made" },
+    };
+    // The user without an entry may make folders in the test's folder.
+    std::filesystem::permissions(temp.root(), std::filesystem::perms::all);
+    const std::optional<uid_t> userWithoutEntry = ::geteuid() == 0 ? UserIdWithoutEntry() : std::nullopt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<ScopedEnv> homeVariable, configVariable;
+        c.home ? homeVariable.emplace("HOME", *c.home) : homeVariable.emplace("HOME");
+        c.xdgConfig ? configVariable.emplace("XDG_CONFIG_HOME", *c.xdgConfig) : configVariable.emplace("XDG_CONFIG_HOME");
+        if (!c.made) {
+            EXPECT_EQ(FoldersSeen(), c.expected);
+        } else if (userWithoutEntry) {
+            EXPECT_EQ(FoldersSeenAs(*userWithoutEntry), c.expected + "|" + c.made);
+        }
+    }
+    if (!userWithoutEntry)
+        GTEST_SKIP() << "the rows of a user without an entry need a privileged test";
 }
 
 TEST(FoldersTest, SpecialFoldersAreTheUsersOwn)

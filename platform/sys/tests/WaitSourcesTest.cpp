@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <poll.h>
@@ -71,14 +72,18 @@ TEST(WaitSources, CombinedDescriptorWakesForTheLoopAndForEachSource)
     EXPECT_FALSE(Readable(combined));
 }
 
-TEST(WaitSources, CallbackIsNotEnteredAgainWhileItRuns)
+// A nested loop that the callback runs (a box a bus call put up) waits on the combined descriptor:
+// the source's own news (the next calls queued) must not wake it turn after turn.
+TEST(WaitSources, CallbackIsNotEnteredAgainNorWakesAWaitWhileItRuns)
 {
-    Event event;
+    Event own, event;
     int depth = 0, maxDepth = 0, calls = 0;
+    bool wokeTheNestedWait = true;
     WaitSource watch(event.fd(), [&] {
         ++calls;
         maxDepth = std::max(maxDepth, ++depth);
         DispatchReadyWaitSources();  // a nested message loop while still readable
+        wokeTheNestedWait = Readable(CombinedWaitFd(own.fd()));
         event.Drain();
         --depth;
     });
@@ -86,6 +91,11 @@ TEST(WaitSources, CallbackIsNotEnteredAgainWhileItRuns)
     DispatchReadyWaitSources();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(maxDepth, 1);
+    EXPECT_FALSE(wokeTheNestedWait);
+    event.Signal();
+    EXPECT_TRUE(Readable(CombinedWaitFd(own.fd()))) << "the source is watched again once its callback is over";
+    DispatchReadyWaitSources();
+    EXPECT_EQ(calls, 2);
 }
 
 } // namespace

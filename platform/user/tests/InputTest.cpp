@@ -68,6 +68,32 @@ TEST_F(Input, CaptureRoutesTheMouseAndTellsTheLoser)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// Clicks are judged by when they were made: a program that fell behind handles far-apart clicks
+// in one batch, the clock standing still between them, and they stay two single clicks.
+TEST_F(Input, ClicksHandledTogetherAreJudgedByWhenTheyWereMade)
+{
+    HWND window = TopLevel(WS_POPUP | WS_VISIBLE, { 0, 0, 100, 100 });
+    Pump();
+    auto& log = MessageLog::Instance();
+    struct Case {
+        std::uint32_t apart;
+        int doubleClicks;
+    } cases[] = { { GetDoubleClickTime() + 300, 0 }, { 100, 1 } };
+    for (const Case& c : cases) {
+        headless->Advance(GetDoubleClickTime() + 1);
+        log.entries.clear();
+        for (int click = 0; click < 2; ++click) {
+            if (click)
+                headless->Advance(c.apart);
+            headless->InjectButton(1, true, { 50, 50 });
+            headless->InjectButton(1, false, { 50, 50 });
+        }
+        Pump();
+        EXPECT_EQ(log.Count(window, WM_LBUTTONDBLCLK), c.doubleClicks) << c.apart;
+        EXPECT_EQ(log.Count(window, WM_LBUTTONDOWN), 2 - c.doubleClicks) << c.apart;
+    }
+}
+
 TEST_F(Input, DoubleClicksOnlyForClassesThatAskAndWithinTimeAndDistance)
 {
     HWND window = TopLevel(WS_POPUP | WS_VISIBLE, { 0, 0, 100, 100 });

@@ -58,6 +58,34 @@ TEST_F(KeyboardOwner, AModalBoxKeepsTheKeysWhenItsEnabledOwnerIsFocusedOrClicked
     EXPECT_EQ(GetActiveWindow(), owner) << "the owner is active again once the box is gone";
 }
 
+// A window beside the box under the same owner (a floating bar, a modeless dialog) that the program
+// activates: the box keeps the keyboard. A window the box owns is no window beside it, and takes the
+// activation.
+TEST_F(KeyboardOwner, AModalBoxKeepsTheKeysWhenAWindowBesideItUnderTheSameOwnerIsActivated)
+{
+    HWND owner = TopLevel(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND beside = CreateWindowExW(0, L"Static", L"Bar", WS_POPUP | WS_CAPTION | WS_VISIBLE, 500, 100, 100, 100, owner, nullptr, nullptr, nullptr);
+    Pump();
+    SetActiveWindow(owner);
+    HWND boxShown = nullptr, activeAfterActivation = nullptr, ownedByTheBoxActive = nullptr;
+    SetModalLoopHook([&](HWND box) {
+        boxShown = box;
+        SetActiveWindow(beside);
+        activeAfterActivation = GetActiveWindow();
+        HWND owned = CreateWindowExW(0, L"Static", L"Owned", WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 300, 80, 80, box, nullptr, nullptr, nullptr);
+        SetActiveWindow(owned);
+        ownedByTheBoxActive = GetActiveWindow();
+        DestroyWindow(owned);
+        SendMessageW(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(MessageBoxW(owner, L"Go on?", L"Script", MB_OKCANCEL), IDCANCEL);
+    SetModalLoopHook({});
+    ASSERT_NE(boxShown, nullptr);
+    EXPECT_EQ(activeAfterActivation, boxShown) << "the activation took the keyboard from the box";
+    EXPECT_NE(ownedByTheBoxActive, boxShown) << "a window the box owns did not take the activation";
+    DestroyWindow(beside);
+}
+
 // Alt released alone enters the menu (WM_SYSCOMMAND with SC_KEYMENU); Alt held with another key
 // never does, whether the key reached the window, a combo box took it (Alt+Down drops the list)
 // or it was a mouse button.

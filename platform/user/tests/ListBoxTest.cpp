@@ -223,6 +223,22 @@ TEST_F(ListBox, TypingFindsItemsByTheirFirstLetters)
     }
 }
 
+// Keys are timed by when they were typed: a pause read together with the keys around it (a program
+// that fell behind) still starts a new search.
+TEST_F(ListBox, KeysReadTogetherAreTimedByWhenTheyWereTyped)
+{
+    MakeList(LBS_NOTIFY | LBS_SORT);
+    Fill({ L"apple", L"apricot", L"banana", L"blueberry", L"cherry" });
+    SetFocus(list);
+    headless->InjectKey('B', true, L"b");
+    headless->InjectKey('B', false);
+    headless->Advance(5000);
+    headless->InjectKey('A', true, L"a");
+    headless->InjectKey('A', false);
+    Pump();
+    EXPECT_EQ(Selection(), 0) << "a search for a, not for ba";
+}
+
 TEST_F(ListBox, TheParentCanTakeOverKeysWithWantKeyboardInput)
 {
     MakeList(LBS_NOTIFY | LBS_WANTKEYBOARDINPUT);

@@ -1,5 +1,7 @@
 #include "UserTestSupport.h"
 
+#include <set>
+
 namespace {
 
 using Menus = UserTest;
@@ -381,6 +383,42 @@ TEST_F(Menus, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner)
     EXPECT_EQ(drawn[0].hwndItem, reinterpret_cast<HWND>(menu));
     EXPECT_EQ(drawn[0].rcItem.bottom - drawn[0].rcItem.top, 40);
     EXPECT_EQ(middle, RGB(0, 255, 0));
+    DestroyMenu(menu);
+}
+
+// The right-hand column draws a "[" as a "[", not as a "|" (the menu font's stand-in drops its serifs
+// at this size under the font's own hinting): the bracket inks more than its stem's column.
+TEST_F(Menus, ABracketInTheRightHandColumnKeepsItsSerifs)
+{
+    HWND owner = TopLevel(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    Pump();
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, 101, L"Velocity of light\t[_c] = m/s");
+    NONCLIENTMETRICSW metrics { sizeof metrics };
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HFONT font = CreateFontIndirectW(&metrics.lfMenuFont);
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, font);
+    SIZE bracket {}, accelerator {};
+    GetTextExtentPoint32W(screen, L"[", 1, &bracket);
+    GetTextExtentPoint32W(screen, L"[_c] = m/s", 10, &accelerator);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(font);
+    std::set<int> inkedColumns;
+    SetModalLoopHook([&](HWND popup) {
+        RECT placed {};
+        GetWindowRect(popup, &placed);
+        // The accelerator ends 16 pixels inside the item's right edge; the bracket is its first character.
+        const int right = placed.right - 3 - 16, first = right - accelerator.cx;
+        for (int y = placed.top; y < placed.bottom; ++y)
+            for (int x = first; x < first + bracket.cx; ++x)
+                if (ScreenPixel(x, y) == GetSysColor(COLOR_MENUTEXT))
+                    inkedColumns.insert(x);
+        EndMenu();
+    });
+    TrackPopupMenu(menu, TPM_RETURNCMD, 100, 100, 0, owner, nullptr);
+    EXPECT_GE(inkedColumns.size(), 2u) << "the bracket is drawn as a bar";
     DestroyMenu(menu);
 }
 

@@ -1,5 +1,6 @@
 #include "UserTestSupport.h"
 
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -256,6 +257,44 @@ TEST_F(MessageLoop, AMessageForTheOutermostLoopEndsTheNestedLoopsFirst)
     EXPECT_FALSE(endNested);
     EXPECT_FALSE(OuterLoopMessageWaiting());
     DestroyMenu(menu);
+}
+
+// The window manager closes a box while a second box runs above it: the loop above ends as by
+// cancel, and the box closed goes as its own close does. Were the loop above left to run, the close
+// would wait behind it for a person.
+TEST_F(MessageLoop, AClosedBoxUnderAnotherBoxEndsTheLoopAboveAndCloses)
+{
+    HWND owner = TopLevel(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    Pump();
+    NativeWindowId lowerNative = 0;
+    int upperAnswer = 0, upperWaitsAfterTheClose = 0;
+    bool closeAsked = false;
+    SetModalLoopHook([&](HWND box) {
+        wchar_t title[16] {};
+        GetWindowTextW(box, title, 16);
+        if (std::wstring_view(title) == L"Lower") {
+            if (lowerNative) {
+                SendMessageW(box, WM_COMMAND, IDOK, 0); // the close never came: a fault, ended here
+                return;
+            }
+            lowerNative = headless->FocusedWindow();
+            upperAnswer = MessageBoxW(box, L"Above", L"Upper", MB_OKCANCEL);
+            return;
+        }
+        if (closeAsked) {
+            ++upperWaitsAfterTheClose; // the loop above was left running: ended here, as a fault
+            SendMessageW(box, WM_COMMAND, IDOK, 0);
+            return;
+        }
+        closeAsked = true;
+        headless->InjectCloseRequest(lowerNative);
+    });
+    const int lowerAnswer = MessageBoxW(owner, L"Below", L"Lower", MB_OKCANCEL);
+    SetModalLoopHook({});
+    EXPECT_TRUE(closeAsked);
+    EXPECT_EQ(upperWaitsAfterTheClose, 0) << "the box above kept waiting";
+    EXPECT_EQ(upperAnswer, IDCANCEL);
+    EXPECT_EQ(lowerAnswer, IDCANCEL) << "the box closed was not closed";
 }
 
 } // namespace

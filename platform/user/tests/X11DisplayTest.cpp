@@ -364,6 +364,22 @@ protected:
             XCloseDisplay(other);
     }
 
+    // Whether a move to the place reaches the display once the pointer is put there (again, until
+    // the window under it has been mapped).
+    bool PointerMovedTo(int x, int y)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            XWarpPointer(other, None, DefaultRootWindow(other), 0, 0, 0, 0, x, y);
+            XSync(other, False);
+            x11->Wait(-1, 200);
+            while (auto event = x11->NextEvent())
+                if (event->kind == DisplayEventKind::MouseMove && event->screenPoint.x == x && event->screenPoint.y == y)
+                    return true;
+        }
+        return false;
+    }
+
     std::unique_ptr<VirtualServer> server;
     std::unique_ptr<Display> x11;
     XDisplay* other = nullptr;
@@ -420,20 +436,6 @@ TEST_F(X11DisplayOnItsOwnServer, ThePointersPlaceComesFromEventsAndTheWorkAreaIs
     Window root = DefaultRootWindow(other);
     NativeWindowId window = x11->CreateNativeWindow({ .bounds = { 50, 50, 250, 250 } });
     x11->ShowNativeWindow(window, true, false);
-    // Whether a move to the place reaches the program once the pointer is put there (again, until
-    // the window has been mapped).
-    auto movedTo = [&](int x, int y) {
-        const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            XWarpPointer(other, None, root, 0, 0, 0, 0, x, y);
-            XSync(other, False);
-            x11->Wait(-1, 200);
-            while (auto event = x11->NextEvent())
-                if (event->kind == DisplayEventKind::MouseMove && event->screenPoint.x == x && event->screenPoint.y == y)
-                    return true;
-        }
-        return false;
-    };
     auto setWorkArea = [&](long left, long top, long width, long height) {
         long area[4] = { left, top, width, height };
         XChangeProperty(other, root, XInternAtom(other, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(area), 4);
@@ -441,10 +443,10 @@ TEST_F(X11DisplayOnItsOwnServer, ThePointersPlaceComesFromEventsAndTheWorkAreaIs
     };
 
     // Into the window, where the server's pointer is, then out of it.
-    ASSERT_TRUE(movedTo(100, 120));
+    ASSERT_TRUE(PointerMovedTo(100, 120));
     EXPECT_EQ(x11->CursorPosition().x, 100);
     EXPECT_EQ(x11->CursorPosition().y, 120);
-    EXPECT_TRUE(movedTo(400, 300)) << "leaving the window is reported";
+    EXPECT_TRUE(PointerMovedTo(400, 300)) << "leaving the window is reported";
     EXPECT_EQ(x11->CursorPosition().x, 400);
     EXPECT_EQ(x11->CursorPosition().y, 300);
     // Moves elsewhere tell the program nothing: it keeps the place where the pointer left.
@@ -463,6 +465,37 @@ TEST_F(X11DisplayOnItsOwnServer, ThePointersPlaceComesFromEventsAndTheWorkAreaIs
     x11->SetCursorPosition({ 500, 600 });
     EXPECT_EQ(x11->CursorPosition().x, 500);
     EXPECT_EQ(x11->CursorPosition().y, 600);
+    x11->DestroyNativeWindow(window);
+}
+
+// Input events carry the time they were made, not the time the display read them: clicks a second
+// apart that the display reads together (a program that fell behind) stay a second apart, and no
+// event is dated after it was read.
+TEST_F(X11DisplayOnItsOwnServer, InputIsDatedWhenItWasMadeNotWhenItIsRead)
+{
+    std::string xdotool = FindProgram("xdotool");
+    FLN_REQUIRE_PROGRAMS("xdotool");
+    NativeWindowId window = x11->CreateNativeWindow({ .bounds = { 50, 50, 250, 250 } });
+    x11->ShowNativeWindow(window, true, false);
+    ASSERT_TRUE(PointerMovedTo(100, 120));
+    ASSERT_EQ(RunCommand("DISPLAY=" + server->Name() + " " + xdotool + " click 1 sleep 1 click 1 mousemove 110 120").status, 0);
+    std::vector<DisplayEvent> input;
+    EXPECT_TRUE(WaitUntil([&] {
+        x11->Wait(-1, 10);
+        while (auto event = x11->NextEvent())
+            if (event->kind == DisplayEventKind::ButtonDown || event->kind == DisplayEventKind::ButtonUp || event->kind == DisplayEventKind::MouseMove)
+                input.push_back(*event);
+        return input.size() >= 5;
+    })) << "the clicks and the move did not reach the display";
+    const std::uint32_t readBy = x11->Now();
+    std::vector<std::uint32_t> presses;
+    for (const DisplayEvent& event : input) {
+        EXPECT_LE(static_cast<std::int32_t>(event.timestamp - readBy), 0) << "dated after it was read";
+        if (event.kind == DisplayEventKind::ButtonDown)
+            presses.push_back(event.timestamp);
+    }
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_GT(static_cast<std::int32_t>(presses[1] - presses[0]), static_cast<std::int32_t>(GetDoubleClickTime())) << "the clicks a second apart";
     x11->DestroyNativeWindow(window);
 }
 
