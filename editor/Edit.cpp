@@ -436,9 +436,9 @@ int SECEdit::CopyLineText(int line, CString& text)
 }
 
 int SECEdit::Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request, int stopLine, int stopCol,
-                  const std::function<bool()>& keepGoing)
+                  bool* empty, const std::function<bool()>& keepGoing)
 {
-    return m_pBuffer ? m_pBuffer->Find(startLine, startCol, line, column, request, stopLine, stopCol, keepGoing) : 0;
+    return m_pBuffer ? m_pBuffer->Find(startLine, startCol, line, column, request, stopLine, stopCol, empty, keepGoing) : 0;
 }
 
 BOOL SECEdit::IsValidPosition(int line, int column, BOOL any)

@@ -153,7 +153,7 @@ public:
     virtual int GetLinePointer(const wchar_t*& text, int startLine, int startCol, int endLine, int endCol);
     virtual void UpdateModified();
     virtual int Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request, int stopLine = -1, int stopCol = -1,
-                     const std::function<bool()>& keepGoing = {});
+                     bool* empty = nullptr, const std::function<bool()>& keepGoing = {});
     virtual void CreateFontInfoFromConfig();
     virtual BOOL InsertTab(int line, int column);
     // What a Tab at the position inserts: a tab, or the blanks to the next tab stop when the

@@ -442,7 +442,8 @@ void SECEditBlockBuffer::SearchRegexWindows(IEditRegexSearch& search, int from, 
     EditMatchGroups foundGroups;
     // A window as long as window, or longer while a match at its start needs to see further.
     int length = window;
-    for (int at = std::clamp(from, 0, textLength); at <= last;) {
+    int stands = std::clamp(from, 0, textLength); // where the search of the whole text stands (\G)
+    for (int at = stands; at <= last;) {
         const int begin = std::max(at - context, 0);
         int end = at + std::min(length, textLength - at);
         if (end < textLength && At(end - 1) == L'\r' && At(end) == L'\n')
@@ -451,9 +452,12 @@ void SECEditBlockBuffer::SearchRegexWindows(IEditRegexSearch& search, int from, 
         found.clear();
         foundGroups.spans.clear();
         const int resume = begin
-            + search.Search(Contiguous(begin, end), end - begin, at - begin, all, goesOn, found, groups ? &foundGroups : nullptr);
+            + search.Search(Contiguous(begin, end), end - begin, at - begin, all, goesOn, at == stands, found,
+                            groups ? &foundGroups : nullptr);
         for (EditMatch& match : found)
             match.offset += begin;
+        if (!found.empty()) // the next search starts at the last match's end, past an empty one
+            stands = found.back().offset + std::max(found.back().length, 1);
         for (auto& [start, spanLength] : foundGroups.spans)
             if (start >= 0)
                 start += begin;
@@ -504,9 +508,10 @@ int SECEditBlockBuffer::FindRegex(int from, const EditFindRequest& request, int&
         }, goOn);
         return hit;
     };
-    const int hit = firstIn(from, GetTextLength() + 1);
+    const int textLength = GetTextLength();
+    const int hit = from <= textLength ? firstIn(from, textLength + 1) : -1;
     const bool ended = hit >= 0 || m_regexGaveUpAt >= 0 || stopped;
-    return ended || !request.wrap || from == 0 ? hit : firstIn(0, from);
+    return ended || !request.wrap || from == 0 ? hit : firstIn(0, std::min(from, textLength + 1));
 }
 
 std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditFindRequest& request,
@@ -516,7 +521,7 @@ std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditF
     std::vector<EditMatch> matches;
     from = std::max(from, 0);
     to = std::min(to, GetTextLength());
-    if (request.pattern.IsEmpty() || from >= to)
+    if (request.pattern.IsEmpty() || from > to || (from == to && !request.regularExpression))
         return matches;
     if (!request.regularExpression) {
         auto more = [&](int next) { return next < to && (!keepGoing || keepGoing()); };
@@ -568,7 +573,7 @@ std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditF
 }
 
 int SECEditBlockBuffer::Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request,
-                             int stopLine, int stopCol, const std::function<bool()>& keepGoing)
+                             int stopLine, int stopCol, bool* empty, const std::function<bool()>& keepGoing)
 {
     m_regexGaveUpAt = -1;
     const int start = LineColToOffset(startLine, startCol);
@@ -585,7 +590,7 @@ int SECEditBlockBuffer::Find(int startLine, int startCol, int& line, int& column
     int matchLength = request.pattern.GetLength();
     const int length = matchLength;
     if (request.regularExpression) {
-        hit = FindRegex(start, request, matchLength, keepGoing);
+        hit = FindRegex(start + (request.pastEmptyMatch ? 1 : 0), request, matchLength, keepGoing);
     } else if (request.forward) {
         if (start < stop) {
             hit = FindInRange(start, stop, true, request);
@@ -605,6 +610,8 @@ int SECEditBlockBuffer::Find(int startLine, int startCol, int& line, int& column
     }
     if (hit < 0 || !OffsetToLineCol(hit, line, column))
         return 0;
+    if (empty)
+        *empty = matchLength == 0;
     return std::max(matchLength, 1);
 }
 

@@ -47,12 +47,14 @@ public:
     // Appends the first match in text[0, length) that starts at from or later, or when all every
     // such match, left to right and none overlapping (after an empty match the search moves on by
     // one character), and their groups to groups when given. What lies before from is context (^,
-    // \b, lookbehind). A line break (CR LF, LF or CR) is one unit: no match starts or ends inside a
-    // CR LF. With textGoesOn the text goes on past length: the search stops before the first match
-    // that what follows could change and returns where it must go on with more text (length when
-    // every place up to the end is decided).
-    virtual int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, std::vector<EditMatch>& matches,
-                       EditMatchGroups* groups = nullptr) = 0;
+    // \b, lookbehind). A line end (CR LF, LF or CR) is one unit for ^, $ and empty matches: none
+    // of them falls inside a CR LF, while a pattern that consumes characters sees CR and LF as they
+    // are. \G holds at from when searchStartsAtFrom, else (the search of the whole text stands
+    // before from) nowhere before the first match. With textGoesOn the text goes on past length:
+    // the search stops before the first match that what follows could change and returns where it
+    // must go on with more text (length when every place up to the end is decided).
+    virtual int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, bool searchStartsAtFrom,
+                       std::vector<EditMatch>& matches, EditMatchGroups* groups = nullptr) = 0;
     // How many characters before its start a search may look at.
     virtual int ContextBefore() = 0;
     // Whether the last Search ended at the place it returned because the pattern needs too much
@@ -70,6 +72,9 @@ struct EditFindRequest {
     bool matchCase = true;
     bool wholeWord = false;
     bool regularExpression = false;
+    // A regular expression's search stands one character past the start: an empty match was
+    // found there, and the search goes on as a global search does after one.
+    bool pastEmptyMatch = false;
 };
 
 class ISECEditBuffer {
@@ -93,12 +98,13 @@ public:
     virtual void Clear() = 0;
     virtual int LineColToOffset(int line, int column) = 0;
     virtual BOOL OffsetToLineCol(int offset, int& line, int& column) = 0;
-    // The length of the match (> 0) with its first character in (line, column), else 0.
-    // A stop of (-1, -1) means the start. keepGoing, when given, is asked between pieces of a
-    // regular expression's search; once it answers false, the search ends finding nothing.
+    // The length of the match (> 0; 1 for an empty match, which sets empty) with its first
+    // character in (line, column), else 0. A stop of (-1, -1) means the start. keepGoing, when
+    // given, is asked between pieces of a regular expression's search; once it answers false, the
+    // search ends finding nothing.
     virtual int Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request,
-                     int stopLine = -1, int stopCol = -1, const std::function<bool()>& keepGoing = {}) = 0;
-    // Every match lying wholly inside the offsets [from, to), left to right and none overlapping,
+                     int stopLine = -1, int stopCol = -1, bool* empty = nullptr, const std::function<bool()>& keepGoing = {}) = 0;
+    // Every match lying wholly inside the offsets from to to (an empty one at either), left to right and none overlapping,
     // in one pass over the text (the request's direction and wrap do not apply). A regular
     // expression may match empty text, which gives a match of length 0. keepGoing, when given, is
     // asked between pieces of the text; once it answers false, the matches found so far return.
@@ -138,7 +144,7 @@ public:
     int LineColToOffset(int line, int column) override;
     BOOL OffsetToLineCol(int offset, int& line, int& column) override;
     int Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request,
-             int stopLine = -1, int stopCol = -1, const std::function<bool()>& keepGoing = {}) override;
+             int stopLine = -1, int stopCol = -1, bool* empty = nullptr, const std::function<bool()>& keepGoing = {}) override;
     std::vector<EditMatch> FindAll(int from, int to, const EditFindRequest& request,
                                    const std::function<bool()>& keepGoing = {}, EditMatchGroups* groups = nullptr) override;
     BOOL Save(std::string& bytes, BOOL unicode) override;

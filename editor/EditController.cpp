@@ -804,6 +804,7 @@ void SECEditController::OnUpdate(ISubject*, IMessage* message)
         auto* command = dynamic_cast<SECEditCommand*>(message);
         if (!command)
             return;
+        m_shownMatch.reset(); // the text a search found it in has changed
         const SECEditLineColPair range = command->Normalized();
         const BOOL insert = command->IsTextPresent();
         if (m_bCaretCreated) {

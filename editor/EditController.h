@@ -349,12 +349,30 @@ private:
     void SelectMatch(int line, int column, int length);
     void CenterLine(int line);
     EditFindRequest MakeRequest(const _SEC_FIND_REPLACE_STATE& state) const;
-    // What replaces the selected match: for a regular expression, expanded from the match as the
-    // whole text holds it.
-    CString SelectionReplacement(const _SEC_FIND_REPLACE_STATE& state);
-    // Whether the selection is exactly the first match a search from its start finds (over line
-    // breaks too); its groups to groups when given.
-    bool SelectionIsMatch(const _SEC_FIND_REPLACE_STATE& state, EditMatchGroups* groups);
+    // What replaces the current match (see CurrentMatch): for a regular expression, expanded from
+    // the match as the whole text holds it.
+    CString MatchReplacement(const _SEC_FIND_REPLACE_STATE& state, const EditMatch& match, const EditMatchGroups& groups);
+    // The match Find Next found last, the selection that shows it (for an empty match, the caret
+    // at shownFrom: an end of the match inside a CR LF is shown outside it), and where the search
+    // that found it began.
+    struct ShownMatch {
+        EditMatch match;
+        int shownFrom = 0;
+        int shownTo = 0;
+        int searchFrom = 0;
+    };
+    // The match Find Next found last while the selection (or the caret) still shows it.
+    std::optional<ShownMatch> ShownMatchIfCurrent(const _SEC_FIND_REPLACE_STATE& state);
+    // The match Replace replaces, while the pattern still matches there: the one Find Next found
+    // last while it is shown, else the selection when it is exactly the first match a search from
+    // its start finds (over line breaks too); its groups to groups.
+    std::optional<EditMatch> CurrentMatch(const _SEC_FIND_REPLACE_STATE& state, EditMatchGroups* groups);
+    // Searches from the offset start (one character further when pastEmptyMatch) and shows the
+    // match found, or says that there is none.
+    BOOL FindFrom(_SEC_FIND_REPLACE_STATE& state, int start, bool pastEmptyMatch);
+    int OffsetOf(SECEditLineCol place);
+    // Whether the offset lies between the CR and the LF of a line break.
+    bool InsideLineBreak(int offset);
     // FALSE, after saying why, for a regular expression that does not compile.
     BOOL PatternIsValid(const _SEC_FIND_REPLACE_STATE& state);
     // Whether the last search gave up where the pattern needs too much backtracking; if so, after
@@ -386,6 +404,7 @@ private:
     SECEditSelection m_sel;
     int m_nFindCount = 0;
     CString m_strFind;
+    std::optional<ShownMatch> m_shownMatch;
     int m_nLineNumberBase = 1;
     int m_nLineNumberMode = MarkersOnly;
     int m_nLineNumberGutterWidth = -1;

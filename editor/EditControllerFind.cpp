@@ -126,6 +126,12 @@ CString SECEditController::GetFindTextAtCaret()
 void SECEditController::SelectMatch(int line, int column, int length)
 {
     ClearSelection(TRUE);
+    if (length == 0) { // an empty match: the caret at its place
+        SetCaretPosition(line, column, FALSE);
+        EnsureCaretVisible();
+        PublishSelection();
+        return;
+    }
     // A match may run over line breaks of any kind (a regular expression's): its end is found in the text.
     int endLine = line, endCol = column + length;
     if (ISECEditBuffer* buffer = m_pEdit->GetBuffer()) {
@@ -160,44 +166,107 @@ BOOL SECEditController::FindNext(_SEC_FIND_REPLACE_STATE& state)
 {
     if (!PatternIsValid(state))
         return FALSE;
+    ISECEditBuffer* buffer = m_pEdit->GetBuffer();
+    if (!buffer)
+        return FALSE;
+    // From the end of the match found last (one character further after an empty one, as a global
+    // search goes on), else from the selection or the caret.
+    if (const std::optional<ShownMatch> shown = ShownMatchIfCurrent(state)) {
+        const EditMatch& match = shown->match;
+        return FindFrom(state, state.bSearchDown ? match.offset + match.length : match.offset, match.length == 0);
+    }
     SECEditLineCol start = m_caret;
     if (SelectionExists())
         start = state.bSearchDown ? m_sel.GetLast() : m_sel.GetFirst();
+    return FindFrom(state, buffer->LineColToOffset(start.m_nLine, start.m_nCol), false);
+}
+
+BOOL SECEditController::FindFrom(_SEC_FIND_REPLACE_STATE& state, int start, bool pastEmptyMatch)
+{
+    ISECEditBuffer* buffer = m_pEdit->GetBuffer();
+    EditFindRequest request = MakeRequest(state);
+    request.pastEmptyMatch = pastEmptyMatch && request.regularExpression;
+    // The match on show, found again, ends the search.
+    std::optional<EditMatch> showing;
+    if (const std::optional<ShownMatch> shown = ShownMatchIfCurrent(state))
+        showing = shown->match;
+    else if (SelectionExists())
+        showing = EditMatch { OffsetOf(m_sel.GetFirst()), OffsetOf(m_sel.GetLast()) - OffsetOf(m_sel.GetFirst()) };
     if (state.strFind != m_strFind) {
         m_strFind.Empty();
         m_nFindCount = 0;
     }
-    int line = 0, column = 0;
+    int startLine = 0, startColumn = 0, line = 0, column = 0;
+    bool empty = false;
     // A long search shows the busy cursor and lets the windows paint; Esc ends it with the
     // selection as it was.
     EditBusyRun busy;
-    const int length = state.strFind.IsEmpty()
+    const int length = state.strFind.IsEmpty() || !buffer->OffsetToLineCol(start, startLine, startColumn)
         ? 0
-        : m_pEdit->Find(start.m_nLine, start.m_nCol, line, column, MakeRequest(state), -1, -1, [&] { return busy.KeepGoing(); });
+        : m_pEdit->Find(startLine, startColumn, line, column, request, -1, -1, &empty, [&] { return busy.KeepGoing(); });
     busy.Finish();
     if (busy.Stopped() || ToldSearchGaveUp(state)) {
         m_strFind.Empty();
         m_nFindCount = 0;
+        m_shownMatch.reset();
         return FALSE;
     }
     if (length > 0) {
-        if (m_nFindCount != 0 && SelectionExists() && m_sel.GetFirst() == SECEditLineCol(line, column)) {
+        const EditMatch match { buffer->LineColToOffset(line, column), empty ? 0 : length };
+        if (m_nFindCount != 0 && showing == match) {
             ShowMessage(WithText(IDS_EDIT_FINISHED_SEARCH, state.strFind));
             m_strFind.Empty();
             m_nFindCount = 0;
+            m_shownMatch.reset();
             return FALSE;
         }
-        SelectMatch(line, column, length);
-        CenterLine(line);
+        // The caret takes a CR LF as one unit: an end of the match inside one is shown outside it.
+        int shownFrom = match.offset, shownTo = match.offset + match.length;
+        if (match.length > 0 && InsideLineBreak(shownFrom))
+            --shownFrom;
+        if (match.length > 0 && InsideLineBreak(shownTo))
+            ++shownTo;
+        int shownLine = line, shownColumn = column;
+        buffer->OffsetToLineCol(shownFrom, shownLine, shownColumn);
+        SelectMatch(shownLine, shownColumn, shownTo - shownFrom);
+        CenterLine(shownLine);
         m_strFind = state.strFind;
         m_nFindCount = 1;
+        // Where the search that found it began (at the text's start once it wrapped round).
+        const int searchFrom = match.offset < start + (request.pastEmptyMatch ? 1 : 0) ? 0 : start + (request.pastEmptyMatch ? 1 : 0);
+        m_shownMatch = ShownMatch { match, shownFrom, shownTo, std::min(searchFrom, match.offset) };
         return TRUE;
     }
     ShowMessage(WithText(state.bNotFoundMessage ? IDS_EDIT_CANNOT_FIND : IDS_EDIT_FINISHED_SEARCH, state.strFind));
     m_strFind.Empty();
     m_nFindCount = 0;
+    m_shownMatch.reset();
     ClearSelection(TRUE);
     return FALSE;
+}
+
+int SECEditController::OffsetOf(SECEditLineCol place)
+{
+    ISECEditBuffer* buffer = m_pEdit->GetBuffer();
+    return buffer ? buffer->LineColToOffset(place.m_nLine, std::min(place.m_nCol, LineLength(place.m_nLine))) : -1;
+}
+
+bool SECEditController::InsideLineBreak(int offset)
+{
+    ISECEditBuffer* buffer = m_pEdit->GetBuffer();
+    int line = 0, column = 0;
+    return buffer && buffer->OffsetToLineCol(offset, line, column) && column > LineLength(line);
+}
+
+std::optional<SECEditController::ShownMatch> SECEditController::ShownMatchIfCurrent(const _SEC_FIND_REPLACE_STATE& state)
+{
+    if (!m_shownMatch || state.strFind != m_strFind || IsColumnSelection())
+        return std::nullopt;
+    const int from = SelectionExists() ? OffsetOf(m_sel.GetFirst()) : OffsetOf(m_caret);
+    const int to = SelectionExists() ? OffsetOf(m_sel.GetLast()) : from;
+    if (from != m_shownMatch->shownFrom || to != m_shownMatch->shownTo)
+        return std::nullopt;
+    return m_shownMatch;
 }
 
 BOOL SECEditController::PatternIsValid(const _SEC_FIND_REPLACE_STATE& state)
@@ -231,24 +300,36 @@ bool SECEditController::ToldSearchGaveUp(const _SEC_FIND_REPLACE_STATE& state)
     return true;
 }
 
-bool SECEditController::SelectionIsMatch(const _SEC_FIND_REPLACE_STATE& state, EditMatchGroups* groups)
+std::optional<EditMatch> SECEditController::CurrentMatch(const _SEC_FIND_REPLACE_STATE& state, EditMatchGroups* groups)
 {
     ISECEditBuffer* buffer = m_pEdit->GetBuffer();
-    if (!SelectionExists() || IsColumnSelection() || !buffer)
-        return false;
-    const SECEditLineCol first = m_sel.GetFirst(), last = m_sel.GetLast();
-    const int from = buffer->LineColToOffset(first.m_nLine, first.m_nCol);
-    const int to = buffer->LineColToOffset(last.m_nLine, last.m_nCol);
+    if (IsColumnSelection() || !buffer)
+        return std::nullopt;
+    // The match found again by a search from where the one that found it began (\K may have set
+    // its start after that), or from the selection's start.
+    EditMatch candidate;
+    int searchFrom = 0;
+    if (const std::optional<ShownMatch> shown = ShownMatchIfCurrent(state)) {
+        candidate = shown->match;
+        searchFrom = shown->searchFrom;
+    } else if (SelectionExists()) {
+        candidate = { OffsetOf(m_sel.GetFirst()), OffsetOf(m_sel.GetLast()) - OffsetOf(m_sel.GetFirst()) };
+        searchFrom = candidate.offset;
+    } else {
+        return std::nullopt;
+    }
     EditFindRequest request = MakeRequest(state);
     request.forward = true;
     request.wrap = false;
-    const std::vector<EditMatch> matches = buffer->FindAll(from, to, request, {}, groups);
-    return buffer->RegexGaveUpAt() < 0 && !matches.empty() && matches.front().offset == from && matches.front().length == to - from;
+    const std::vector<EditMatch> matches = buffer->FindAll(searchFrom, candidate.offset + candidate.length, request, {}, groups);
+    if (buffer->RegexGaveUpAt() >= 0 || matches.empty() || matches.front() != candidate)
+        return std::nullopt;
+    return candidate;
 }
 
 BOOL SECEditController::NeedsFindBeforeReplace(_SEC_FIND_REPLACE_STATE& state)
 {
-    return !SelectionIsMatch(state, nullptr);
+    return !CurrentMatch(state, nullptr);
 }
 
 namespace {
@@ -344,35 +425,29 @@ bool LinesFit(const SECEdit& edit, std::wstring_view text)
 
 } // namespace
 
-CString SECEditController::SelectionReplacement(const _SEC_FIND_REPLACE_STATE& state)
+CString SECEditController::MatchReplacement(const _SEC_FIND_REPLACE_STATE& state, const EditMatch& match, const EditMatchGroups& groups)
 {
     ISECEditBuffer* buffer = m_pEdit->GetBuffer();
     if (!state.bRegExp || !buffer)
         return state.strReplace;
-    // The selection is the first match from its start: found again in the whole text, with its
-    // groups, and expanded from the lines that hold them.
-    EditMatchGroups groups;
-    if (!SelectionIsMatch(state, &groups))
-        return state.strReplace;
-    const SECEditLineCol first = m_sel.GetFirst(), last = m_sel.GetLast();
-    const EditMatch match { buffer->LineColToOffset(first.m_nLine, first.m_nCol),
-        buffer->LineColToOffset(last.m_nLine, last.m_nCol) - buffer->LineColToOffset(first.m_nLine, first.m_nCol) };
+    // Expanded from the lines that hold the match and its groups.
     int start = match.offset, end = match.offset + match.length;
-    for (const auto& [groupStart, groupLength] : groups.Of(0)) {
+    const auto spans = groups.perMatch > 0 ? groups.Of(0) : std::span<const std::pair<int, int>>();
+    for (const auto& [groupStart, groupLength] : spans) {
         if (groupStart >= 0) {
             start = std::min(start, groupStart);
             end = std::max(end, groupStart + groupLength);
         }
     }
-    int startLine = 0, endLine = 0, column = 0;
+    int startLine = 0, endLine = 0, column = 0, endColumn = 0;
     CString text;
-    if (!buffer->OffsetToLineCol(start, startLine, column) || !buffer->OffsetToLineCol(end, endLine, column)
-        || !m_pEdit->GetText(text, startLine, 0, endLine, TextBeforeLineBreak(*buffer, endLine)))
+    if (!buffer->OffsetToLineCol(start, startLine, column) || !buffer->OffsetToLineCol(end, endLine, endColumn)
+        || !m_pEdit->GetText(text, startLine, 0, endLine, std::max(TextBeforeLineBreak(*buffer, endLine), endColumn)))
         return state.strReplace;
-    return Substitution(state).For(text.view(), buffer->LineColToOffset(startLine, 0), match, groups.Of(0));
+    return Substitution(state).For(text.view(), buffer->LineColToOffset(startLine, 0), match, spans);
 }
 
-// The selected match replaced by the state's replacement, unless a line would grow too long.
+// The current match replaced by the state's replacement, unless a line would grow too long.
 // FALSE after telling the user so.
 static BOOL FitsOnLine(SECEdit& edit, const CString& lineBefore, const CString& replacement, const CString& lineAfter)
 {
@@ -390,16 +465,28 @@ BOOL SECEditController::Replace(_SEC_FIND_REPLACE_STATE& state)
         ShowMessage(message);
         return FALSE;
     }
-    if (NeedsFindBeforeReplace(state))
+    EditMatchGroups groups;
+    const std::optional<EditMatch> match = CurrentMatch(state, state.bRegExp ? &groups : nullptr);
+    if (!match)
         return FindNext(state);
-    const CString replacement = SelectionReplacement(state);
-    const SECEditLineCol first = m_sel.GetFirst(), last = m_sel.GetLast();
-    if (!FitsOnLine(*m_pEdit, LineText(first.m_nLine).Left(first.m_nCol), replacement, LineText(last.m_nLine).Mid(last.m_nCol)))
+    const CString replacement = MatchReplacement(state, *match, groups);
+    // What shows the match (the selection, or the caret for an empty one) may hold the rest of a
+    // line break the match ends inside: that part is written back as it stands.
+    const SECEditLineCol first = SelectionExists() ? m_sel.GetFirst() : m_caret;
+    const SECEditLineCol last = SelectionExists() ? m_sel.GetLast() : m_caret;
+    const int shownFrom = OffsetOf(first);
+    CString shown;
+    if (SelectionExists())
+        GetSelectionText(shown);
+    const CString written = shown.Left(match->offset - shownFrom) + replacement + shown.Mid(match->offset + match->length - shownFrom);
+    if (!FitsOnLine(*m_pEdit, LineText(first.m_nLine).Left(first.m_nCol), written, LineText(last.m_nLine).Mid(last.m_nCol)))
         return FALSE;
-    if (!ReplaceSelection(replacement))
+    if (!ReplaceSelection(written))
         return FALSE;
-    // The selection is no match any more: the next search selects the next one.
-    return FindNext(state);
+    m_shownMatch.reset();
+    // The search goes on from the replacement's end, one character further after an empty match,
+    // as Replace All's search does.
+    return FindFrom(state, shownFrom + (match->offset - shownFrom) + replacement.GetLength(), match->length == 0);
 }
 
 // Every match of the document (or of the selection) found in one pass, and the lines from the

@@ -98,8 +98,8 @@ ComPtr<IRegExpPositions> PositionsOf(const COleDispatchDriver& regExp)
 
 } // namespace
 
-int SECEditRegExp::Positions(std::wstring_view text, int from, bool all, bool textGoesOn, std::vector<std::pair<int, int>>& matches,
-                             std::vector<std::pair<int, int>>* groups, bool* gaveUp)
+int SECEditRegExp::Positions(std::wstring_view text, int from, bool all, bool textGoesOn, bool searchStartsAtFrom,
+                             std::vector<std::pair<int, int>>& matches, std::vector<std::pair<int, int>>* groups, bool* gaveUp)
 {
     if (gaveUp)
         *gaveUp = false;
@@ -110,7 +110,8 @@ int SECEditRegExp::Positions(std::wstring_view text, int from, bool all, bool te
     if (!positions)
         return end;
     size_t resume = text.size();
-    const int error = positions->Positions(text, static_cast<size_t>(std::max(from, 0)), all, true, textGoesOn, resume, matches, groups);
+    const int error = positions->Positions(text, static_cast<size_t>(std::max(from, 0)), all, true, textGoesOn, searchStartsAtFrom,
+                                           resume, matches, groups);
     if (gaveUp)
         *gaveUp = error != 0;
     return static_cast<int>(std::min(resume, text.size()));

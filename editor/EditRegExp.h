@@ -40,16 +40,18 @@ public:
     BOOL Replace(CString& text, const CString& replacement, BOOL all) override;
     // Appends the first match in text that starts at from or later (every such match when all) as
     // (position, length), found in one run of the object over the text (what lies before from is
-    // context; a CR LF is one unit, never entered by a match), with no copy of it and no object per
-    // match; with groups, also each match's groups, GroupCount() a match ((-1, 0) when unset). With
-    // textGoesOn the text is a window of a longer one: the search stops before the first match that
-    // what follows could change. Returns where a search must go on (text.size() when it reached the
-    // end). An empty or invalid pattern matches nothing. A search that has run a while stops at the
-    // next place it tries, which it returns, so that its caller may paint before it goes on. Where
-    // the pattern needs too much backtracking, the search ends: gaveUp, when given, is set, and
-    // the place is returned.
-    int Positions(std::wstring_view text, int from, bool all, bool textGoesOn, std::vector<std::pair<int, int>>& matches,
-                  std::vector<std::pair<int, int>>* groups = nullptr, bool* gaveUp = nullptr);
+    // context; a line end is one unit for ^, $ and empty matches, none of which falls inside a CR
+    // LF), with no copy of it and no object per match; with groups, also each match's groups,
+    // GroupCount() a match ((-1, 0) when unset). \G holds at from only when searchStartsAtFrom.
+    // With textGoesOn the text is a window of a longer one: the search stops before the first
+    // match that what follows could change. Returns where a search must go on (text.size() when
+    // it reached the end). An empty or invalid pattern matches nothing. A search that has run a
+    // while stops at the next place it tries, which it returns, so that its caller may paint
+    // before it goes on. Where the pattern needs too much backtracking, the search ends: gaveUp,
+    // when given, is set, and the place is returned.
+    int Positions(std::wstring_view text, int from, bool all, bool textGoesOn, bool searchStartsAtFrom,
+                  std::vector<std::pair<int, int>>& matches, std::vector<std::pair<int, int>>* groups = nullptr,
+                  bool* gaveUp = nullptr);
     int GroupCount();
     // How many characters before its start a search may look at.
     int ContextBefore();

@@ -21,13 +21,13 @@ bool SECEditRegExpSearch::Compile(const CString& pattern, bool matchCase)
     }
 }
 
-int SECEditRegExpSearch::Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, std::vector<EditMatch>& matches,
-                                EditMatchGroups* groups)
+int SECEditRegExpSearch::Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, bool searchStartsAtFrom,
+                                std::vector<EditMatch>& matches, EditMatchGroups* groups)
 {
     m_found.clear();
     const size_t spansBefore = groups ? groups->spans.size() : 0;
-    const int resume = m_regExp.Positions(std::wstring_view(text, length), from, all, textGoesOn, m_found, groups ? &groups->spans : nullptr,
-                                              &m_gaveUp);
+    const int resume = m_regExp.Positions(std::wstring_view(text, length), from, all, textGoesOn, searchStartsAtFrom, m_found,
+                                          groups ? &groups->spans : nullptr, &m_gaveUp);
     if (groups) {
         groups->perMatch = m_regExp.GroupCount();
         if (groups->spans.size() - spansBefore != m_found.size() * groups->perMatch) { // never expected from the engine

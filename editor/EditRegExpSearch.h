@@ -12,8 +12,8 @@ public:
 
     // False without the object or for a pattern that does not compile.
     bool Compile(const CString& pattern, bool matchCase) override;
-    int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, std::vector<EditMatch>& matches,
-               EditMatchGroups* groups) override;
+    int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, bool searchStartsAtFrom,
+               std::vector<EditMatch>& matches, EditMatchGroups* groups) override;
     int ContextBefore() override;
     bool GaveUp() const override { return m_gaveUp; }
 

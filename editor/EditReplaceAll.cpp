@@ -116,6 +116,15 @@ SECEditLineCol Advanced(SECEditLineCol place, std::wstring_view text)
     return { place.m_nLine + static_cast<int>(breaks), static_cast<int>(text.size() - lastBreak - 1) };
 }
 
+// Whether offset lies between the CR and the LF of a line break.
+bool InsideLineBreak(ISECEditBuffer& buffer, int offset)
+{
+    int line = 0, column = 0;
+    CString pair;
+    return offset > 0 && buffer.OffsetToLineCol(offset - 1, line, column) && buffer.GetText(pair, line, column, line, column + 2)
+        && pair == L"\r\n";
+}
+
 } // namespace
 
 EditReplaceAllText BuildReplaceAllText(std::wstring_view piece, int pieceStart, std::span<const EditMatch> matches,
@@ -231,7 +240,12 @@ std::vector<EditReplaceAllBlock> SplitReplaceAllBlocks(ISECEditBuffer& buffer, c
                 end = std::max(end, groupStart + groupLength);
             }
         }
-        const int startLine = lineOf(start), endLine = lineOf(end);
+        const int startLine = lineOf(start);
+        // A match that ends inside a CR LF takes the line after it into its block: a block's last
+        // line ends before its line break.
+        int endLine = lineOf(end);
+        if (end > start && end + 1 == lineStart(endLine + 1) && InsideLineBreak(buffer, end))
+            ++endLine;
         EditReplaceAllBlock* block = blocks.empty() ? nullptr : &blocks.back();
         const bool joins = block && (startLine <= block->lastLine || end - block->start <= blockChars);
         if (!joins) {

@@ -53,6 +53,25 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(Press(find, replacement, "alt+o alt+r alt+r", false));
     }
+    // Replace pressed from the text's start: once to find the first match, then once for each
+    // match replaced; the search may end in a box.
+    void ReplaceThrough(const std::string& find, const std::string& replacement, int presses, bool endsInBox)
+    {
+        ASSERT_TRUE(ClickAt(m_editor));
+        ASSERT_EQ(Xdotool("key ctrl+Home"), 0);
+        std::string keys = "alt+o";
+        for (int press = 0; press < presses; ++press)
+            keys += " alt+r";
+        ASSERT_NO_FATAL_FAILURE(Press(find, replacement, keys, endsInBox));
+    }
+    // The file written with bytes again and loaded afresh.
+    void Reload(const std::string& path, const std::string& bytes)
+    {
+        TempSettingsFolder::WriteAll(path, bytes);
+        ASSERT_TRUE(ClickAt(m_editor));
+        ASSERT_NO_FATAL_FAILURE(LoadContent(path));
+        ASSERT_TRUE(ClickAt(m_editor));
+    }
     // The Find dialog (Ctrl+F) with the pattern typed into its emptied field and regular expression
     // ticked when asked (the dialog keeps it), the program at rest.
     void TypeIntoTheFindDialog(const std::string& pattern, bool tick)
@@ -126,6 +145,43 @@ TEST_F(ProgramX11Regex, AnEmptiedReplacementDeletesAndAMatchOverLineBreaksIsRepl
     ASSERT_NO_FATAL_FAILURE(ReplaceAll("\\r\\n", "$&$&", ""));
     ASSERT_NO_FATAL_FAILURE(ReplaceOnce("y\\r\\n\\r\\nX", "<$&>"));
     ExpectSaved(path, "X  X c\r\n\r\nx<y\r\n\r\nX>\r\n\r\n");
+}
+
+// On a file of CR LF lines a pattern that matches one character of a line break replaces that
+// character, and an empty match is replaced where it stands: Replace pressed through the text
+// writes what Replace All writes.
+TEST_F(ProgramX11Regex, LineBreakCharactersAndEmptyMatchesAreReplacedAsReplaceAllReplacesThem)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
+    const std::string lines = "ab\r\ncd\r\n";
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(StartWithFile("crlf.vbs", lines, path));
+    struct Row {
+        const char* find;
+        const char* replacement;
+        const char* saved;  // by Replace All
+        int presses;        // Replace pressed from the text's start, to find the first match and then to replace
+        bool endsInBox;     // Replace's last search finds nothing
+        const char* replaced; // by those presses
+    };
+    // The first \n replaced leaves a lone CR, where the caret stops: the next match is found, not replaced.
+    const Row rows[] = {
+        { "\\s", "_", "ab__cd__", 5, true, "ab__cd__" },
+        { "\\n", "_", "ab\r_cd\r_", 2, false, "ab\r_cd\r\n" },
+        { "\\r\\n", "_", "ab_cd_", 3, true, "ab_cd_" },
+        { "^", ">", ">ab\r\n>cd\r\n>", 4, false, ">ab\r\n>cd\r\n>" },
+    };
+    bool ticked = false; // the dialog keeps Regular expression once ticked (alt+e)
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.find);
+        ASSERT_NO_FATAL_FAILURE(ReplaceAll(row.find, row.replacement, ticked ? "" : "alt+e"));
+        ticked = true;
+        ExpectSaved(path, row.saved);
+        ASSERT_NO_FATAL_FAILURE(Reload(path, lines));
+        ASSERT_NO_FATAL_FAILURE(ReplaceThrough(row.find, row.replacement, row.presses, row.endsInBox));
+        ExpectSaved(path, row.replaced);
+        ASSERT_NO_FATAL_FAILURE(Reload(path, lines));
+    }
 }
 
 // A pattern that needs too much backtracking (a line of 30,000 a's and a b for "(a|aa)+$") is told

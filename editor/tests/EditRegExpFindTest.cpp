@@ -1,7 +1,7 @@
 // Regular expressions in the editor's Find Next, Replace, Replace All and Mark All, each checked
-// against what a script's RegExp object (Global, Multiline) gives on the same line: the search sees
-// each line whole whatever the caret's place or the line's length, and a line break of any kind
-// (CR LF, LF, a lone CR) is one unit that no match enters and no replacement is written into.
+// against what a script's RegExp object (Global, Multiline) gives on the whole text: the search sees
+// the text whole whatever the caret's place, the line's length or the windows it is read in, and a
+// line break of any kind (CR LF, LF, a lone CR) is one unit for ^, $ and empty matches only.
 
 #include "EditViewFixture.h"
 
@@ -75,8 +75,8 @@ private:
 
 // A table row: a pattern and replacement given through the Find and Replace dialogs, and a text.
 // What the commands give is what the script's RegExp (Global, Multiline) finds and writes over the
-// whole text, except where the editor's line breaks decide: a CR LF is one unit that no match
-// starts or ends inside, and the empty line after a last line break is a line that ^ finds; such a
+// whole text, except where the editor's line breaks decide: neither ^ nor $ nor an empty match
+// falls inside a CR LF, and the empty line after a last line break is a line that ^ finds; such a
 // row says what the editor finds (matches) and writes (replacedAll). The histories hold a text
 // that begins with the row's and one more, so that a field that showed or used anything but its
 // own text would tell.
@@ -92,6 +92,10 @@ struct Case {
     // The caret stops at a lone CR (the line's text ends there for it), so a match that runs past
     // one is never selected whole: such a row checks Replace All and Mark All only.
     bool selectable = true;
+    // Find Next pressed from the text's start meets every match in turn, and Replace pressed
+    // through the text gives what Replace All gives (a row whose replacements change no later
+    // match's context).
+    bool replaceThrough = false;
 };
 
 // What the commands should give.
@@ -204,6 +208,21 @@ protected:
             FillField(c.replacement);
         }
     }
+    // The match shown: selected, or for an empty match the caret at its place with no selection.
+    void ExpectShown(const std::wstring& text, std::pair<int, int> match, const char* command)
+    {
+        const auto [offset, length] = match;
+        if (length == 0) {
+            EXPECT_FALSE(C().SelectionExists()) << command << " at " << offset;
+            EXPECT_EQ(C().GetCaretPos(), PlaceOf(text, offset)) << command << " at " << offset;
+            return;
+        }
+        // The caret takes a CR LF as one unit: the selection shows an end inside one outside it.
+        const auto inside = [&](int at) { return at > 0 && at < static_cast<int>(text.size()) && text[at - 1] == L'\r' && text[at] == L'\n'; };
+        const int first = offset - (inside(offset) ? 1 : 0), last = offset + length + (inside(offset + length) ? 1 : 0);
+        EXPECT_EQ(C().GetSelectionObject().GetFirst(), PlaceOf(text, first)) << command << " at " << offset;
+        EXPECT_EQ(C().GetSelectionObject().GetLast(), PlaceOf(text, last)) << command << " at " << offset;
+    }
     // Every way a search starts, each from the row's start.
     struct Way {
         const char* name;
@@ -246,10 +265,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(Open(c, true));
             Press(VK_RETURN);
             if (found != expected.matches.end()) {
-                EXPECT_EQ(C().GetSelectionObject().GetFirst(), PlaceOf(c.text, found->first)) << "Find Next";
-                if (found->second > 0) {
-                    EXPECT_EQ(C().GetSelectionObject().GetLast(), PlaceOf(c.text, found->first + found->second)) << "Find Next";
-                }
+                ExpectShown(c.text, *found, "Find Next");
             } else {
                 EXPECT_FALSE(C().SelectionExists()) << "Find Next";
                 EXPECT_EQ(m_messages.texts, std::vector<std::wstring> { L"Cannot find the string '" + c.pattern + L"'." }) << "Find Next";
@@ -257,7 +273,7 @@ protected:
         }
 
         const size_t index = static_cast<size_t>(found - expected.matches.begin());
-        if (c.selectable && found != expected.matches.end() && found->second > 0 && expected.replacements[index]) {
+        if (c.selectable && found != expected.matches.end() && expected.replacements[index]) {
             Start(c);
             ASSERT_NO_FATAL_FAILURE(Open(c, false));
             Press('R', Alt); // selects the match
@@ -281,6 +297,20 @@ protected:
             ? L"Finished searching for '" + c.pattern + L"'."
             : L"The document has been searched and " + std::to_wstring(expected.matches.size()) + L" replacements were made.";
         EXPECT_EQ(m_messages.texts, std::vector<std::wstring> { said }) << "Replace All";
+
+        if (c.replaceThrough) {
+            Start(c);
+            ASSERT_NO_FATAL_FAILURE(Open(c, true));
+            for (const auto& match : expected.matches) {
+                Press(VK_RETURN);
+                ExpectShown(c.text, match, "Find Next pressed through the text");
+            }
+            Start(c);
+            ASSERT_NO_FATAL_FAILURE(Open(c, false));
+            for (size_t press = 0; press <= expected.matches.size(); ++press)
+                Press('R', Alt);
+            EXPECT_EQ(Text(), expected.replacedAll) << "Replace pressed through the text";
+        }
 
         Start(c);
         ASSERT_NO_FATAL_FAILURE(Open(c, true));
@@ -308,6 +338,21 @@ protected:
         ::unsetenv("FORMULON_REPLACE_ALL_BLOCK");
     }
 };
+
+// The windows the program reads when no size is chosen.
+constexpr int ProgramsWindow = 1 << 18;
+
+// A text in which before and then key stand where the key begins the second window of 64
+// characters and of the program's size, spaces between: a search that looks back, or goes on
+// where an undecided match began, meets the window's edge there (and every few characters with
+// windows of 5).
+std::wstring AtWindowEdges(const std::wstring& before, const std::wstring& key)
+{
+    std::wstring text(64 - before.size(), L' ');
+    text += before + key;
+    text.resize(ProgramsWindow - before.size(), L' ');
+    return text + before + key + L" ";
+}
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EditRegExpFindBlocks, testing::Values(nullptr, "64", "5"),
                          [](const testing::TestParamInfo<const char*>& info) {
@@ -361,17 +406,37 @@ TEST_P(EditRegExpFindBlocks, FindReplaceAndMarkAllSeeTheWholeTextAsAScriptsRegEx
         { L"b$", L"B", L"ab\rab\rcd" },
         { L"ab", L"a", L"ab\rab\rab\r" },
         { L"ab", L"a", L"ab\r" + std::wstring(1000, L'x') + L"ab" },
-        // No match starts or ends inside a CR LF: the pattern's other ways are tried instead.
-        { .pattern = L"\\r", .replacement = L"X", .text = L"ab\r\ncd", .matches = std::vector<std::pair<int, int>> {},
+        // A pattern that consumes characters sees CR and LF as they are; ^, $ and empty matches
+        // never fall between them.
+        { .pattern = L"\\s", .replacement = L"_", .text = L"ab\r\ncd\r\n", .replaceThrough = true },
+        { L"\\n", L"_", L"ab\r\ncd\r\n" },
+        { .pattern = L"\\r\\n", .replacement = L"_", .text = L"ab\r\ncd\r\n", .replaceThrough = true },
+        { L"b\\r", L"_", L"ab\r\ncd\r\n" },
+        { L"[\\s\\S]", L"_", L"ab\r\ncd\r\n" },
+        { L"[^a]", L"_", L"ab\r\ncd\r\n" },
+        { L"\\r", L"X", L"ab\r\ncd" },
+        { L"b\\r|b\\r\\n", L"[$&]", L"ab\r\ncd" },
+        { L"(b\\r|b\\r\\n)c", L"<$1>", L"ab\r\ncd" },
+        { .pattern = L"\\r$", .replacement = L"X", .text = L"ab\r\ncd", .matches = std::vector<std::pair<int, int>> {},
           .replacedAll = L"ab\r\ncd" },
-        { .pattern = L"b\\r", .replacement = L"X", .text = L"ab\r\ncd\r\n", .matches = std::vector<std::pair<int, int>> {},
-          .replacedAll = L"ab\r\ncd\r\n" },
-        { .pattern = L"\\n", .replacement = L"X", .text = L"ab\r\ncd", .matches = std::vector<std::pair<int, int>> {},
+        { .pattern = L"^\\n", .replacement = L"X", .text = L"ab\r\ncd", .matches = std::vector<std::pair<int, int>> {},
           .replacedAll = L"ab\r\ncd" },
-        { .pattern = L"b\\r|b\\r\\n", .replacement = L"[$&]", .text = L"ab\r\ncd", .matches = { { { 1, 3 } } },
-          .replacedAll = L"a[b\r\n]cd" },
-        { .pattern = L"(b\\r|b\\r\\n)c", .replacement = L"<$1>", .text = L"ab\r\ncd", .matches = { { { 1, 4 } } },
-          .replacedAll = L"a<b\r\n>d" },
+        { .pattern = L"\\r(?=\\n)|x*", .replacement = L"-", .text = L"a\r\nb",
+          .matches = { { { 0, 0 }, { 1, 1 }, { 3, 0 }, { 4, 0 } } }, .replacedAll = L"-a-\n-b-" },
+        { .pattern = L"(?=\\n)", .replacement = L"-", .text = L"a\r\nb\nc", .matches = { { { 4, 0 } } },
+          .replacedAll = L"a\r\nb-\nc" },
+        // An empty match is the caret at its place; Replace writes there and goes on as Replace All does.
+        { .pattern = L"^", .replacement = L">", .text = L"a\nb\r\nc\nd\n", .matches = { { { 0, 0 }, { 2, 0 }, { 5, 0 }, { 7, 0 }, { 9, 0 } } },
+          .replacedAll = L">a\n>b\r\n>c\n>d\n>", .replaceThrough = true },
+        { .pattern = L"$", .replacement = L";", .text = L"aa\r\nbb\r\n", .matches = { { { 2, 0 }, { 6, 0 }, { 8, 0 } } },
+          .replacedAll = L"aa;\r\nbb;\r\n;", .replaceThrough = true },
+        { .pattern = L"\\b", .replacement = L"|", .text = L"ab cd\r\ne", .replaceThrough = true },
+        { .pattern = L"c*", .replacement = L"X", .text = L"abc", .replaceThrough = true },
+        { .pattern = L"\\d*", .replacement = L"#", .text = L"a1b22c", .replaceThrough = true },
+        { .pattern = L"(?=a)", .replacement = L"-", .text = L"banana\nab", .replaceThrough = true },
+        // $` and $' are the rest of the match's first and last lines.
+        { .pattern = L"b\\r\\nc", .replacement = L"[$'|$`]", .text = L"ab\r\ncd\r\nef", .matches = { { { 1, 4 } } },
+          .replacedAll = L"a[d|a]d\r\nef" },
         // Characters beyond one UTF-16 unit.
         { L"\U0001F600(?=c)", L"X", L"a\U0001F600b\U0001F600c" },
         { L"(.)\U0001F600", L"<$1>", L"x\U0001F600y\U0001F600", { 0, 1 } },
@@ -390,11 +455,54 @@ TEST_P(EditRegExpFindBlocks, FindReplaceAndMarkAllSeeTheWholeTextAsAScriptsRegEx
         { L"(\\w+)@(\\w+)", L"$2 at $1", mail, { 9, 0 } },
         { L"(?<=(\\w)\\r\\n)(\\w+)", L"$2<$1", mail },
         { L"(\\w+)(?=\\r\\n(\\w+))", L"$1>$2", mail },
+        // \G holds where the search of the whole text stands, not at a window's start; lookbehinds
+        // however long or nested, \K, \b and \B see the text before the window.
+        { L"\\Ga", L"X", L"aaaaaaaXaaaaaaa" },
+        { L"\\Ga", L"X", std::wstring(70, L'a') + L"X" + std::wstring(70, L'a') },
+        { L"\\Ga|b", L"X", L"aabab" + std::wstring(70, L' ') + L"ab" },
+        { L"\\Ga", L"X", L"b" + std::wstring(ProgramsWindow + 100, L'a') },
+        { L"(?<=abcdefghij)x", L"X", AtWindowEdges(L"abcdefghij", L"x") },
+        { L"(?<=(?<=abcdef)ghijkl)x", L"X", AtWindowEdges(L"abcdefghijkl", L"x") },
+        { L"ab\\Kc", L"X", AtWindowEdges(L"ab", L"c") },
+        { L"\\bx", L"X", AtWindowEdges(L" ", L"x") },
+        { L"\\Bx", L"X", AtWindowEdges(L"a", L"x") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " -> " << c.replacement << " on " << c.text.substr(0, 40)
                                         << " (" << c.text.size() << ")");
         Check(c);
+    }
+}
+
+// Replace writes only over a match it can see whole: a selection is the match only when a search
+// from its start finds exactly it (not merely a match that starts there), and a replacement over
+// line breaks is refused when any line it makes, the last among them, would grow too long.
+TEST_P(EditRegExpFindBlocks, ReplaceWritesOverAWholeMatchThatFitsItsLines)
+{
+    const std::wstring longTail(SECEdit::DefaultMaxLineLength - 1, L'x');
+    struct Row {
+        Case c;
+        SECEditLineCol selectedTo;
+        std::wstring text;             // after Replace pressed once
+        std::wstring selected;         // then selected
+        std::vector<std::wstring> said;
+    };
+    const std::wstring tooLong = L"Cannot replace text. Line would exceed " + std::to_wstring(SECEdit::DefaultMaxLineLength) + L" characters.";
+    const Row rows[] = {
+        { { L"ab", L"X", L"ab cd ab" }, { 0, 4 }, L"ab cd ab", L"ab", {} },
+        { { .pattern = L"ab", .replacement = L"X", .text = L"ab cd ab", .regExp = false }, { 0, 4 }, L"ab cd ab", L"ab", {} },
+        { { L"a\\r\\nb", L"y", L"a\r\nb" + longTail }, { 1, 1 }, L"y" + longTail, L"", { L"Cannot find the string 'a\\r\\nb'." } },
+        { { L"a\\r\\nb", L"yy", L"a\r\nb" + longTail }, { 1, 1 }, L"a\r\nb" + longTail, L"a\r\nb", { tooLong } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "pattern " << row.c.pattern << " -> " << row.c.replacement);
+        Start(row.c);
+        C().SetSelection(0, 0, row.selectedTo.m_nLine, row.selectedTo.m_nCol);
+        ASSERT_NO_FATAL_FAILURE(Open(row.c, false));
+        Press('R', Alt);
+        EXPECT_EQ(Text(), row.text);
+        EXPECT_EQ(Selected(), row.selected);
+        EXPECT_EQ(m_messages.texts, row.said);
     }
 }
 
@@ -425,11 +533,11 @@ public:
     {
     }
     bool Compile(const CString& pattern, bool matchCase) override { return m_search->Compile(pattern, matchCase); }
-    int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, std::vector<EditMatch>& matches,
-               EditMatchGroups* groups) override
+    int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, bool searchStartsAtFrom,
+               std::vector<EditMatch>& matches, EditMatchGroups* groups) override
     {
         m_onSearch();
-        return m_search->Search(text, length, from, all, textGoesOn, matches, groups);
+        return m_search->Search(text, length, from, all, textGoesOn, searchStartsAtFrom, matches, groups);
     }
     int ContextBefore() override { return m_search->ContextBefore(); }
     bool GaveUp() const override { return m_search->GaveUp(); }

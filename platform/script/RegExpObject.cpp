@@ -144,9 +144,142 @@ private:
 };
 
 // Whether the place at lies between the CR and the LF of a line break.
-bool InsideLineBreak(std::wstring_view text, size_t at)
+bool InsideLineBreak(PCRE2_SPTR text, size_t length, size_t at)
 {
-    return at > 0 && at < text.size() && text[at - 1] == L'\r' && text[at] == L'\n';
+    return at > 0 && at < length && text[at - 1] == U'\r' && text[at] == U'\n';
+}
+
+// The callout that ends a pattern searched in a text editor's lines (the one it begins with is 255).
+constexpr uint32_t LineBreakCallout = 254;
+constexpr const wchar_t* LineBreakCalloutText = L"(?C254)";
+
+// Refuses an empty match between the CR and the LF of a line break: the engine tries the
+// pattern's other ways at the same start, then the next start.
+int RefuseEmptyInsideLineBreak(const pcre2_callout_block* block)
+{
+    if (block->callout_number != LineBreakCallout || block->current_position != block->start_match)
+        return 0;
+    return InsideLineBreak(block->subject, block->subject_length, block->current_position) ? 1 : 0;
+}
+
+// What a pattern becomes for a text editor's lines, read in one pass over it: ^ and $ hold at a
+// line end of any kind but never between a CR and its LF, and a variant in which \G never holds
+// (for a search that goes on where no match ended). Escapes, \Q...\E quotes, character classes,
+// comments, callout strings and verbs' names are passed over as they stand. Also how deeply
+// lookbehinds nest, the rewritten ^ and $ counted: the engine tells the longest lookbehind, and a
+// lookbehind inside another starts where that one reaches.
+struct PatternForLines {
+    std::wstring lines;
+    std::wstring withoutG;
+    bool usesG = false;
+    size_t lookbehindDepth = 0;
+};
+
+PatternForLines RewriteForLines(std::wstring_view pattern)
+{
+    PatternForLines out;
+    const auto emit = [&](std::wstring_view lines, std::wstring_view withoutG) {
+        out.lines += lines;
+        out.withoutG += withoutG;
+    };
+    const auto copy = [&](size_t from, size_t to) {
+        const std::wstring_view part = pattern.substr(from, std::min(to, pattern.size()) - from);
+        emit(part, part);
+    };
+    std::vector<bool> lookbehinds; // the open groups, which of them look behind
+    size_t depth = 0;
+    const auto open = [&](bool lookbehind) {
+        lookbehinds.push_back(lookbehind);
+        depth += lookbehind;
+        out.lookbehindDepth = std::max(out.lookbehindDepth, depth);
+    };
+    const auto startsWith = [&](size_t at, std::wstring_view text) { return pattern.substr(at, text.size()) == text; };
+    for (size_t i = 0; i < pattern.size();) {
+        const wchar_t ch = pattern[i];
+        if (ch == L'\\' && i + 1 < pattern.size()) {
+            const wchar_t next = pattern[i + 1];
+            size_t end = i + 2;
+            if (next == L'Q') {
+                const size_t close = pattern.find(L"\\E", end);
+                end = close == std::wstring_view::npos ? pattern.size() : close + 2;
+            } else if (next == L'c') {
+                end = std::min(end + 1, pattern.size());
+            } else if (end < pattern.size() && pattern[end] == L'{') {
+                end = std::min(pattern.find(L'}', end), pattern.size() - 1) + 1;
+            }
+            if (next == L'G') {
+                out.usesG = true;
+                emit(L"\\G", L"(?!)");
+            } else {
+                copy(i, end);
+            }
+            i = end;
+        } else if (ch == L'[') {
+            // A class: a ] right after [ or [^ is a member, and so are POSIX names like [:alpha:].
+            size_t end = i + 1;
+            if (end < pattern.size() && pattern[end] == L'^')
+                ++end;
+            if (end < pattern.size() && pattern[end] == L']')
+                ++end;
+            while (end < pattern.size() && pattern[end] != L']') {
+                if (pattern[end] == L'\\') {
+                    end += 2;
+                } else if (startsWith(end, L"[:")) {
+                    const size_t close = pattern.find(L":]", end + 2);
+                    end = close == std::wstring_view::npos ? end + 1 : close + 2;
+                } else {
+                    ++end;
+                }
+            }
+            copy(i, end + 1);
+            i = end + 1;
+        } else if (ch == L'^' || ch == L'$') {
+            const std::wstring_view anchor = ch == L'^' ? L"(?:^(?!(?<=\\r)\\n))" : L"(?:$(?!(?<=\\r)\\n))";
+            emit(anchor, anchor);
+            out.lookbehindDepth = std::max(out.lookbehindDepth, depth + 1);
+            ++i;
+        } else if (startsWith(i, L"(?#")) {
+            const size_t end = std::min(pattern.find(L')', i), pattern.size() - 1) + 1;
+            copy(i, end);
+            i = end;
+        } else if (startsWith(i, L"(?C") && i + 3 < pattern.size() && std::wstring_view(L"`'\"^%#${").find(pattern[i + 3]) != std::wstring_view::npos) {
+            // A callout's string, up to its closing delimiter (doubled, it stands for itself).
+            const wchar_t closing = pattern[i + 3] == L'{' ? L'}' : pattern[i + 3];
+            size_t end = i + 4;
+            while (end < pattern.size() && (pattern[end] != closing || (end + 1 < pattern.size() && pattern[end + 1] == closing && closing != L'}')))
+                end += pattern[end] == closing ? 2 : 1;
+            copy(i, end + 1);
+            open(false);
+            i = end + 1;
+        } else if (startsWith(i, L"(*")) {
+            // A lower-case name opens a group (an assertion, an atomic group); a verb runs to its ')'.
+            if (i + 2 < pattern.size() && pattern[i + 2] >= L'a' && pattern[i + 2] <= L'z') {
+                const size_t colon = std::min(pattern.find(L':', i), pattern.size() - 1);
+                const std::wstring_view name = pattern.substr(i + 2, colon - i - 2);
+                open(name == L"plb" || name == L"nlb" || name == L"naplb" || name.ends_with(L"lookbehind"));
+                copy(i, colon + 1);
+                i = colon + 1;
+            } else {
+                const size_t end = std::min(pattern.find(L')', i), pattern.size() - 1) + 1;
+                copy(i, end);
+                i = end;
+            }
+        } else if (ch == L'(') {
+            open(startsWith(i, L"(?<=") || startsWith(i, L"(?<!") || startsWith(i, L"(?<*"));
+            // (?^...) resets the options: its ^ is no assertion.
+            const size_t end = startsWith(i, L"(?^") ? i + 3 : i + 1;
+            copy(i, end);
+            i = end;
+        } else {
+            if (ch == L')' && !lookbehinds.empty()) {
+                depth -= lookbehinds.back();
+                lookbehinds.pop_back();
+            }
+            copy(i, i + 1);
+            ++i;
+        }
+    }
+    return out;
 }
 
 // How a search paces itself at each place it tries a match from. A script's search asks the
@@ -174,12 +307,12 @@ public:
     // The slice ended at Latest(); else a try that the callout ended was stopped.
     bool Paused() const { return m_paused; }
 
-    static int AtStart(pcre2_callout_block* block, void* data)
+    // Whether block is the callout the pattern begins with.
+    static bool IsAtStart(const pcre2_callout_block* block)
     {
-        if (block->callout_number != CalloutNumber || block->pattern_position != std::char_traits<wchar_t>::length(Callout))
-            return 0; // the pattern's own callout
-        return static_cast<Attempts*>(data)->GoOnFrom(block->start_match) ? 0 : PCRE2_ERROR_CALLOUT;
+        return block->callout_number == CalloutNumber && block->pattern_position == std::char_traits<wchar_t>::length(Callout);
     }
+    int AtStart(const pcre2_callout_block* block) { return GoOnFrom(block->start_match) ? 0 : PCRE2_ERROR_CALLOUT; }
 
 private:
     static constexpr std::chrono::milliseconds Slice { 25 };
@@ -204,6 +337,14 @@ private:
     std::optional<PCRE2_SIZE> m_latest;
     bool m_paused = false;
 };
+
+// The callouts a searched pattern is wrapped in; the pattern's own callouts go on.
+int OnCallout(pcre2_callout_block* block, void* attempts)
+{
+    if (Attempts::IsAtStart(block))
+        return static_cast<Attempts*>(attempts)->AtStart(block);
+    return RefuseEmptyInsideLineBreak(block);
+}
 
 struct CodeDeleter {
     void operator()(pcre2_code* code) const { pcre2_code_free(code); }
@@ -268,10 +409,10 @@ public:
     ULONG AddRef() override { return RuntimeObject::AddRef(); }
     ULONG Release() override { return RuntimeObject::Release(); }
 
-    int Positions(std::wstring_view text, size_t from, bool all, bool lineBreakUnits, bool textGoesOn, size_t& resume,
-                  std::vector<std::pair<int, int>>& found, std::vector<std::pair<int, int>>* groups) override
+    int Positions(std::wstring_view text, size_t from, bool all, bool lineBreakUnits, bool textGoesOn, bool searchStartsAtFrom,
+                  size_t& resume, std::vector<std::pair<int, int>>& found, std::vector<std::pair<int, int>>* groups) override
     {
-        return Search(text, from, all, lineBreakUnits, textGoesOn, resume, Pacing::Slices, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
+        return Search(text, from, all, lineBreakUnits, textGoesOn, searchStartsAtFrom, resume, Pacing::Slices, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
             found.emplace_back(static_cast<int>(offset + ovector[0]), static_cast<int>(ovector[1] - ovector[0]));
             if (!groups)
                 return;
@@ -288,13 +429,8 @@ public:
     {
         if (Compile(true))
             return MinimumContext;
-        // The engine tells the longest single lookbehind; lookbehinds nested in one another add up.
-        size_t lookbehinds = 1;
-        for (size_t at = m_pattern.find(L"(?<"); at != std::wstring::npos; at = m_pattern.find(L"(?<", at + 1))
-            ++lookbehinds;
-        for (size_t at = m_pattern.find(L"(*"); at != std::wstring::npos; at = m_pattern.find(L"(*", at + 1))
-            ++lookbehinds;
-        return MinimumContext + static_cast<size_t>(m_lookbehind) * lookbehinds;
+        // The engine tells the longest lookbehind; one nested in another starts where that one reaches.
+        return MinimumContext + static_cast<size_t>(m_lookbehind) * m_lookbehindDepth;
     }
 
     int GroupCount() override { return Compile(m_codeForLines) ? 0 : static_cast<int>(m_groups); }
@@ -335,16 +471,18 @@ private:
     }
 
     // 0, or the number of the error the pattern raises. For a text editor's lines (lineBreakUnits)
-    // ^ also matches after a line break that ends the text (the empty last line is a line too), and
-    // a way of matching that would end between a CR and its LF fails there, so that the pattern's
-    // next way at the same start is tried: the pattern is wrapped in an assertion that its end is no
-    // such place. A pattern that cannot be wrapped (a start-of-pattern setting, a comment that runs
-    // to its end) keeps the search's own check, which moves on to the next start.
+    // a line end of any kind is one unit for ^, $ and empty matches: ^ also matches after a line
+    // break that ends the text (the empty last line is a line too), ^ and $ never hold between a
+    // CR and its LF, and an empty match there gives way to the pattern's next way (a callout at
+    // the pattern's end refuses it). A pattern that cannot be so rewritten (a start-of-pattern
+    // setting, a comment that runs to its end) keeps the search's own check, which moves on to
+    // the next start. A pattern with \G has a second code, wrapped alike, in which \G never holds.
     int Compile(bool lineBreakUnits = false)
     {
         if (m_code && m_codeForLines == lineBreakUnits)
             return 0;
         m_code.reset();
+        m_codeWithoutG.reset();
         m_codeForLines = lineBreakUnits;
         std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(pcre2_compile_context_create(nullptr));
         pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANY);
@@ -372,25 +510,44 @@ private:
             }
         }
         pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &m_groups);
-        // The callout first tells each place a match is tried from (see AtStart). \E ends a \Q
-        // quote left open at the pattern's end, and is ignored elsewhere.
-        const std::wstring lineEnd = lineBreakUnits ? L"(?!(?<=\\r)\\n)" : L"";
+        m_lookbehindDepth = 1;
         m_startCallout = false;
-        for (const bool callout : { true, false }) {
-            if (!callout && !lineBreakUnits)
-                break;
+        m_lineBreakCallout = false;
+        // The pattern as searched: for lines rewritten (see RewriteForLines) and ended by the callout
+        // that refuses an empty match inside a line break, and begun, where it can be, by the callout
+        // that tells each place a match is tried from (see Attempts). \E ends a \Q quote left open at
+        // the pattern's end, and is ignored elsewhere. A form the engine refuses, or that counts the
+        // groups otherwise, is not taken.
+        const PatternForLines forLines = lineBreakUnits ? RewriteForLines(m_pattern) : PatternForLines {};
+        const auto wrapped = [&](bool startCallout, const std::wstring& pattern) -> pcre2_code* {
             int error = 0;
             PCRE2_SIZE offset = 0;
-            pcre2_code* wrapped = compile((callout ? std::wstring(Attempts::Callout) : L"") + L"(?:" + m_pattern + L"\\E)" + lineEnd, error, offset);
+            pcre2_code* made = compile((startCallout ? std::wstring(Attempts::Callout) : L"") + L"(?:" + pattern + L"\\E)"
+                                           + (lineBreakUnits ? LineBreakCalloutText : L""),
+                                       error, offset);
             uint32_t groups = 0;
-            const bool same = wrapped && pcre2_pattern_info(wrapped, PCRE2_INFO_CAPTURECOUNT, &groups) == 0 && groups == m_groups;
-            if (same)
-                std::swap(code, wrapped);
-            pcre2_code_free(wrapped);
-            if (same) {
-                m_startCallout = callout;
-                break;
+            if (made && (pcre2_pattern_info(made, PCRE2_INFO_CAPTURECOUNT, &groups) != 0 || groups != m_groups)) {
+                pcre2_code_free(made);
+                return nullptr;
             }
+            return made;
+        };
+        for (const bool startCallout : { true, false }) {
+            if (!startCallout && !lineBreakUnits)
+                break;
+            pcre2_code* made = wrapped(startCallout, lineBreakUnits ? forLines.lines : m_pattern);
+            if (!made)
+                continue;
+            pcre2_code_free(code);
+            code = made;
+            m_startCallout = startCallout;
+            m_lineBreakCallout = lineBreakUnits;
+            if (lineBreakUnits) {
+                m_lookbehindDepth = std::max<size_t>(forLines.lookbehindDepth, 1);
+                if (forLines.usesG)
+                    m_codeWithoutG.reset(wrapped(startCallout, forLines.withoutG));
+            }
+            break;
         }
         m_code.reset(code);
         pcre2_pattern_info(code, PCRE2_INFO_MAXLOOKBEHIND, &m_lookbehind);
@@ -399,22 +556,23 @@ private:
 
     // Calls found(offset, ovector, pairs) for the first match that starts at from or later, or every
     // such match when all is set, the ovector counting from offset in subject. With lineBreakUnits a
-    // CR LF is one unit: a match that starts or ends between its CR and LF is passed over, and the
-    // search goes on from the character after the one it started at. With textGoesOn the subject is
-    // the start of a longer text: the search stops at the first match more text could change or that
-    // ends at the subject's end, and resume takes its start (else the subject's end). A code unit no
-    // UTF-32 text holds (a lone surrogate) is a barrier no match crosses and no line end: the
-    // stretches between such units are searched as texts of their own, each checked once, so that a
-    // global search stays linear in the subject (the engine's own check would read the rest of it at
-    // every match).
+    // line end is one unit for ^, $ and empty matches (see Compile). Unless searchStartsAtFrom, the
+    // search of the whole text stands before from (an earlier call searched up to it and no match
+    // ended there): \G holds nowhere up to the first match. With textGoesOn the subject is the
+    // start of a longer text: the search stops at the first match more text could change or that
+    // ends at the subject's end, and resume takes where that match's attempt began (else the
+    // subject's end). A code unit no UTF-32 text holds (a lone surrogate)
+    // is a barrier no match crosses and no line end: the stretches between such units are searched
+    // as texts of their own, each checked once, so that a global search stays linear in the
+    // subject (the engine's own check would read the rest of it at every match).
     // Each place a match is tried from is bounded: where backtracking would go past the engine's
     // limits, the automaton tries every way at once from that place alone, and where it finds no
     // match either, the search ends there (resume takes the place) with kOutOfStackSpace, rather
     // than trying the next place as hard: the pattern needs too much backtracking. The pacing asks
     // at each place whether to go on (see Pacing). 0, or the number of the error that ended the search.
     template<typename Found>
-    int Search(std::wstring_view subject, size_t from, bool all, bool lineBreakUnits, bool textGoesOn, size_t& resume,
-               Pacing pacing, Found found)
+    int Search(std::wstring_view subject, size_t from, bool all, bool lineBreakUnits, bool textGoesOn, bool searchStartsAtFrom,
+               size_t& resume, Pacing pacing, Found found)
     {
         resume = subject.size();
         if (int error = Compile(lineBreakUnits))
@@ -425,14 +583,16 @@ private:
         pcre2_set_match_limit(context.get(), 1'000'000);
         pcre2_set_depth_limit(context.get(), 10'000);
         Attempts attempts(pacing);
-        if (m_startCallout)
-            pcre2_set_callout(context.get(), Attempts::AtStart, &attempts);
+        if (m_startCallout || m_lineBreakCallout)
+            pcre2_set_callout(context.get(), OnCallout, &attempts);
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> automatonData(pcre2_match_data_create(1, nullptr));
         std::vector<int> workspace;
         const auto invalid = [](wchar_t unit) {
             const auto value = static_cast<uint32_t>(unit);
             return (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF;
         };
+        // \G holds where the search stands: nowhere before the first match when it stands before from.
+        bool gNowhere = !searchStartsAtFrom && m_codeWithoutG;
         for (size_t begin = 0; begin <= subject.size();) {
             const size_t to = std::find_if(subject.begin() + begin, subject.end(), invalid) - subject.begin();
             if (to < from) {
@@ -447,16 +607,17 @@ private:
             for (PCRE2_SIZE start = std::max(from, begin) - begin; start <= length;) {
                 if (RunningScriptStopRequested())
                     return 0;
+                const pcre2_code* code = gNowhere ? m_codeWithoutG.get() : m_code.get();
                 attempts.From(start);
                 pcre2_match_data* matched = data.get();
-                int rc = pcre2_match(m_code.get(), text, length, start, options, matched, context.get());
+                int rc = pcre2_match(code, text, length, start, options, matched, context.get());
                 if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT) {
                     // The automaton, from the place the engine gave up at, in time bounded by the
                     // subject's length: the longest match there (without groups), if any.
                     const PCRE2_SIZE at = attempts.Latest().value_or(start);
                     matched = automatonData.get();
                     workspace.resize(4096);
-                    rc = pcre2_dfa_match(m_code.get(), text, length, at, options | PCRE2_ANCHORED, matched, context.get(),
+                    rc = pcre2_dfa_match(code, text, length, at, options | PCRE2_ANCHORED, matched, context.get(),
                                          workspace.data(), workspace.size());
                     if (rc < 0 && rc != PCRE2_ERROR_PARTIAL && rc != PCRE2_ERROR_CALLOUT) {  // none, or back-references
                         resume = begin + at;
@@ -470,21 +631,22 @@ private:
                     return 0;
                 }
                 if (rc == PCRE2_ERROR_PARTIAL) {
-                    resume = begin + pcre2_get_ovector_pointer(matched)[0];
+                    resume = begin + pcre2_get_startchar(matched);
                     return 0;
                 }
                 if (rc < 0)
                     break;
                 const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matched);
-                if (lineBreakUnits && (InsideLineBreak(subject, begin + ovector[0]) || InsideLineBreak(subject, begin + ovector[1]))) {
-                    start = ovector[0] + 1;
+                if (lineBreakUnits && ovector[0] == ovector[1] && InsideLineBreak(text, length, ovector[0])) {
+                    start = ovector[0] + 1; // a pattern the callout could not end
                     continue;
                 }
                 if (textGoesOn && begin + ovector[1] == subject.size()) {
-                    resume = begin + ovector[0]; // what follows may take it further, or find it again
+                    resume = begin + pcre2_get_startchar(matched); // what follows may take it further, or find it again
                     return 0;
                 }
                 found(begin, ovector, matched == data.get() ? pcre2_get_ovector_count(matched) : 1);
+                gNowhere = false;
                 start = ovector[1] > ovector[0] ? ovector[1] : ovector[1] + 1;  // an empty match moves on by one
                 if (!all) {
                     resume = begin + start;
@@ -501,7 +663,7 @@ private:
     HRESULT Matches(Call& c, const std::wstring& subject, bool all, std::vector<MatchData>& found)
     {
         size_t resume = 0;
-        const int error = Search(subject, 0, all, false, false, resume, Pacing::ScriptStop, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
+        const int error = Search(subject, 0, all, false, false, true, resume, Pacing::ScriptStop, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
             MatchData m;
             m.firstIndex = static_cast<LONG>(offset + ovector[0]);
             m.value = subject.substr(offset + ovector[0], ovector[1] - ovector[0]);
@@ -547,8 +709,11 @@ private:
     bool m_global = false;
     bool m_multiline = false;
     std::unique_ptr<pcre2_code, CodeDeleter> m_code;
+    std::unique_ptr<pcre2_code, CodeDeleter> m_codeWithoutG; // for lines, with \G that never holds
     bool m_codeForLines = false; // m_code was compiled for Positions with lineBreakUnits
-    bool m_startCallout = false; // m_code begins with the callout Attempts sees
+    bool m_startCallout = false;     // m_code begins with the callout Attempts sees
+    bool m_lineBreakCallout = false; // ...and ends with the line break callout (rewritten for lines)
+    size_t m_lookbehindDepth = 1; // how deeply the lookbehinds of m_code nest
     uint32_t m_groups = 0;  // the pattern's capturing groups
     uint32_t m_lookbehind = 0; // the longest lookbehind of m_code, in characters
     int m_compileError = 0; // the engine's error of the last compile that failed, and where

@@ -31,21 +31,25 @@ constexpr DISPID DISPID_MATCH_SUBMATCHES = 10003;
 struct IRegExpPositions : IUnknown {
     // Appends the first match in text that starts at from or later (every such match when all) as
     // (first index, length). The text is seen whole: what lies before from is context for ^, \b and
-    // lookbehind. With lineBreakUnits a CR LF is one unit, as a text editor sees it: no match starts
-    // or ends between its CR and LF ($ matches before the CR only; a way of matching that would end
-    // there gives way to the pattern's next way at the same start), and ^ also matches after a
-    // line break that ends the text (its empty last line). With groups, also appends each
-    // match's groups to it, GroupCount() a match, as (first index, length), (-1, 0) for a group the
-    // match left unset.
+    // lookbehind. With lineBreakUnits a line end (CR LF, LF or CR) is one unit for ^, $ and empty
+    // matches, as a text editor sees it: neither ^ nor $ nor an empty match falls between a CR and
+    // its LF (an empty match there gives way to the pattern's next way at the same start), and ^
+    // also matches after a line break that ends the text (its empty last line); a pattern that
+    // consumes characters sees CR and LF as the characters they are. With groups, also appends
+    // each match's groups to it, GroupCount() a match, as (first index, length), (-1, 0) for a
+    // group the match left unset.
+    // \G holds where the search stands: at from when searchStartsAtFrom, else (an earlier call
+    // searched the text up to from and no match ended there) nowhere before this call's first match.
     // With textGoesOn, text is the start of a longer text, searched a window at a time: a match that
     // more text could change (one that reaches the end of text, looks past it or ends there) is not
     // decided, and the search stops before it. resume takes where the search must go on, with text
-    // that reaches further: the start of that match, else text.size(). A search that has run a while
-    // (some 25 ms) stops at the next place it tries, and resume takes it, so that the caller may paint
-    // before it goes on. 0, or the number of the error the pattern raises, as Execute would: where
-    // the pattern needs too much backtracking, 28 (out of stack space), resume taking the place.
+    // that reaches further: where that match's attempt began, else text.size(). A search that has
+    // run a while (some 25 ms) stops at the next place it tries, and resume takes it, so that the
+    // caller may paint before it goes on. 0, or the number of the error the pattern raises, as
+    // Execute would: where the pattern needs too much backtracking, 28 (out of stack space), resume
+    // taking the place.
     virtual int Positions(std::wstring_view text, size_t from, bool all, bool lineBreakUnits, bool textGoesOn,
-                          size_t& resume, std::vector<std::pair<int, int>>& found,
+                          bool searchStartsAtFrom, size_t& resume, std::vector<std::pair<int, int>>& found,
                           std::vector<std::pair<int, int>>* groups = nullptr) = 0;
     // How many characters before its start a search may look at (lookbehind, \b, ^ after a CR LF):
     // a window of a longer text holds at least that many before the place it is searched from.
