@@ -105,6 +105,14 @@ void HeadlessDisplay::InjectResize(NativeWindowId window, const RECT& bounds)
     Push({ .kind = DisplayEventKind::Configure, .window = window, .area = bounds });
 }
 
+void HeadlessDisplay::InjectStateChange(NativeWindowId window, NativeWindowState state)
+{
+    if (!m_windows.contains(window))
+        return;
+    ShowNativeWindow(window, state != NativeWindowState::Minimized, false);
+    Push({ .kind = DisplayEventKind::StateChanged, .window = window, .state = state });
+}
+
 void HeadlessDisplay::InjectFocusChange(NativeWindowId window, std::optional<HeldInput> held)
 {
     if (!m_windows.contains(window) || m_focus == window)

@@ -69,6 +69,8 @@ public:
     void InjectCloseRequest(NativeWindowId window);
     // A window manager moved or resized a window to bounds (screen coordinates).
     void InjectResize(NativeWindowId window, const RECT& bounds);
+    // A window manager minimised the window or brought it back (shown again), as a task list asks.
+    void InjectStateChange(NativeWindowId window, NativeWindowState state);
     // The focus moved to another window, as when the user picks one in a window manager; held,
     // what the focus event reports as held.
     void InjectFocusChange(NativeWindowId window, std::optional<HeldInput> held = std::nullopt);

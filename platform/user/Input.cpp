@@ -538,9 +538,10 @@ void TranslateDisplayEvents()
                 FollowDestroyedNative(*window);
             break;
         case DisplayEventKind::StateChanged:
-            // As the desktop's task list asks a window: minimised, or back as it was before.
+            // As the desktop's task list asks a window: minimised, or back as it was before. In
+            // the input's order, so that a click made on the window brought back finds it back.
             if (window && ((event->state == NativeWindowState::Minimized) != IsIconic(window->handle)))
-                PostMessageW(window->handle, WM_SYSCOMMAND, IsIconic(window->handle) ? SC_RESTORE : SC_MINIMIZE, 0);
+                QueueInputMessage({ window->handle, WM_SYSCOMMAND, static_cast<WPARAM>(IsIconic(window->handle) ? SC_RESTORE : SC_MINIMIZE), 0, event->timestamp, CurrentDisplay().CursorPosition() });
             break;
         case DisplayEventKind::CompositionStarted:
         case DisplayEventKind::CompositionEnded: {

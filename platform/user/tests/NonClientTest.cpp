@@ -194,6 +194,26 @@ TEST_F(NonClient, CaptionDoubleClickMaximisesAndTheFrameIsDrawnInClassicColours)
     EXPECT_TRUE(IsZoomed(window));
 }
 
+// The window manager brings a minimised window back (from a task list, say) and the user double
+// clicks its caption at once: clicks read in one batch with that news are judged on the window as
+// it came back, not lost on the minimised one.
+TEST_F(NonClient, ClicksRightAfterTheWindowManagerRestoresTheWindowReachIt)
+{
+    HWND window = TopLevel(WS_OVERLAPPEDWINDOW | WS_VISIBLE, { 100, 100, 400, 300 });
+    Pump();
+    ShowWindow(window, SW_MINIMIZE);
+    Pump();
+    ASSERT_TRUE(IsIconic(window));
+    headless->InjectStateChange(NativeOf(window), NativeWindowState::Normal);
+    for (int click = 0; click < 2; ++click) {
+        headless->InjectButton(1, true, { 250, 110 });
+        headless->InjectButton(1, false, { 250, 110 });
+    }
+    Pump();
+    EXPECT_FALSE(IsIconic(window));
+    EXPECT_TRUE(IsZoomed(window)) << "the double click on the caption maximises the window";
+}
+
 TEST_F(NonClient, MonitorsAndWorkAreasCanBeSetByTests)
 {
     headless->SetMonitors({
