@@ -400,6 +400,16 @@ protected:
         XGetWindowAttributes(m_x, *m_window, &attributes);
         return Screenshot(m_x, *m_window, attributes.width, attributes.height, name.empty() ? m_pictureName : name);
     }
+    // The file's text put on the server's clipboard by xclip, once xclip answers for it: its own
+    // run ends before its background half has claimed the clipboard and serves requests, and a
+    // paste meanwhile finds nothing to take.
+    void PutOnTheClipboard(const std::string& file)
+    {
+        const std::string xclip = "env DISPLAY=" + m_server.Name() + " " + FindProgram("xclip") + " -selection clipboard ";
+        ASSERT_EQ(RunCommand(xclip + "-i '" + file + "' >/dev/null 2>&1").status, 0);
+        ASSERT_TRUE(WaitFor([&] { return RunCommand(xclip + "-o -t TARGETS 2>/dev/null").output.find("TARGETS") != std::string::npos; }))
+            << "xclip never answered for the clipboard";
+    }
     // The text on the server's clipboard.
     std::string Clipboard()
     {

@@ -142,7 +142,7 @@ TEST_F(ProgramX11Settings, APasteTheFormulaFieldCutsIsToldOnTheStatusBar)
         formula += "1+";
     TempSettingsFolder::WriteAll(file, formula + "1");
     ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
-    ASSERT_EQ(RunCommand("env DISPLAY=" + m_server.Name() + " " + FindProgram("xclip") + " -i -selection clipboard '" + file + "' >/dev/null 2>&1").status, 0);
+    ASSERT_NO_FATAL_FAILURE(PutOnTheClipboard(file));
     ASSERT_TRUE(ClickAt(m_input));
     ASSERT_FALSE(ServerArea(m_x, *m_window, m_pane) == m_paneShowing) << "the status bar says it before the paste";
     ASSERT_EQ(Xdotool("key ctrl+a ctrl+v"), 0);

@@ -965,9 +965,7 @@ TEST_F(ProgramX11RefusedPaste, ATextOverTheLimitIsRefusedWithItsSizeOnTheStatusB
     }
     ASSERT_NO_FATAL_FAILURE(PasteAndExpect(
         L"Nothing was pasted: the text on the clipboard is larger than 64 MB, as much as a paste takes.",
-        [&] {
-            ASSERT_EQ(RunCommand("env DISPLAY=" + m_server.Name() + " " + FindProgram("xclip") + " -i -selection clipboard " + file + " >/dev/null 2>&1").status, 0);
-        },
+        [&] { PutOnTheClipboard(file); },
         kWaitLimitMs));
 }
 
