@@ -126,6 +126,8 @@ BOOL SECEditController::Drop(COleDataObject* data, DROPEFFECT effect, CPoint poi
     SetCaretPosition(drop.m_nLine, drop.m_nCol, TRUE);
     FillVirtualSpace();
     const SECEditLineCol start = m_caret;
+    ISECEditBuffer* buffer = m_pEdit->GetBuffer();
+    const wchar_t before = buffer ? buffer->GetCharAt(buffer->LineColToOffset(start.m_nLine, start.m_nCol) - 1) : L'\0';
     if (!(column ? InsertColumnText(start, text) : InsertPadded(start, text))) {
         if (source && source != this)
             source->m_sel = sourceSelection;
@@ -137,9 +139,7 @@ BOOL SECEditController::Drop(COleDataObject* data, DROPEFFECT effect, CPoint poi
         source->m_bDropRemovedSource = TRUE;
     if (column)
         return TRUE;
-    const int breaks = static_cast<int>(std::count(text.GetString(), text.GetString() + text.GetLength(), L'\n'));
-    const int tail = text.GetLength() - (text.ReverseFind(L'\n') + 1);
-    const SECEditLineCol end = breaks ? SECEditLineCol(start.m_nLine + breaks, tail) : SECEditLineCol(start.m_nLine, start.m_nCol + tail);
+    const SECEditLineCol end = PlaceAfter(start, text.view(), before);
     m_sel.Set(start, end, SelectStream);
     SetCaretPosition(end.m_nLine, end.m_nCol, FALSE);
     RepaintLines(start.m_nLine, end.m_nLine);

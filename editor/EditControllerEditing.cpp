@@ -7,6 +7,7 @@
 #include "editor/EditResource.h"
 
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/LineBreaks.h"
 #include "platform/base/StringFormat.h"
 #include "platform/display/Display.h"
 #include "platform/mfc/Frame.h"
@@ -14,20 +15,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace {
-
-CString LineBreakOf(SECEdit& edit)
-{
-    const ISECEditBuffer* buffer = edit.GetBuffer();
-    if (!buffer)
-        return L"\r\n";
-    CString text;
-    if (buffer->GetLineEnd2())
-        text += buffer->GetLineEnd2();
-    text += buffer->GetLineEnd1();
-    return text;
-}
 
 HGLOBAL BlockWithText(const CString& text)
 {
@@ -330,26 +321,24 @@ BOOL SECEditController::InsertColumnText(const SECEditLineCol& position, const C
 {
     UndoGroup group(m_pEdit);
     BOOL inserted = TRUE;
-    const CString lineBreak = LineBreakOf(*m_pEdit);
     CPoint point = LineColToPoint(position);
     const SECEditLineCol start = position;
-    int from = 0;
-    while (true) {
-        const int feed = text.Find(L'\n', from);
-        if (feed < 0)
-            break;
-        CString piece = text.Mid(from, feed - from);
-        if (!piece.IsEmpty() && piece[piece.GetLength() - 1] == L'\r')
-            piece = piece.Left(piece.GetLength() - 1);
-        from = feed + 1;
+    // The block's rows: the text's lines that a line break ends (what follows the last is no row).
+    std::vector<std::wstring_view> rows;
+    linebreak::ForEachLine(text.view(), [&rows](std::wstring_view row, bool broken) {
+        if (broken)
+            rows.push_back(row);
+    });
+    for (size_t row = 0; row < rows.size(); ++row) {
         m_bForceVirtualPos = TRUE;
         const SECEditLineCol at = PointToLineCol(point, FALSE, &GetViewFontInfo()->GetInfoDC());
         m_bForceVirtualPos = FALSE;
-        if (!piece.IsEmpty())
-            inserted = InsertPadded(at, piece) && inserted;
-        // The next line of the block needs a line to go to.
-        if (at.m_nLine == LastLine() && text.Find(L'\n', from) >= 0)
-            inserted = m_pEdit->InsertText(at.m_nLine, LineLength(at.m_nLine), lineBreak, lineBreak.GetLength()) && inserted;
+        if (!rows[row].empty())
+            inserted = InsertPadded(at, CString(rows[row])) && inserted;
+        // The next row of the block needs a line to go to.
+        if (at.m_nLine == LastLine() && row + 1 < rows.size())
+            inserted = m_pEdit->InsertText(at.m_nLine, LineLength(at.m_nLine), linebreak::Written.data(), static_cast<int>(linebreak::Written.size()))
+                && inserted;
         point.y += m_pViewport->GetLineHeight();
     }
     SetCaretPosition(start.m_nLine, start.m_nCol, TRUE);
@@ -360,7 +349,7 @@ void SECEditController::Enter()
 {
     if (!IsEditable())
         return;
-    const CString lineBreak = LineBreakOf(*m_pEdit);
+    const CString lineBreak(linebreak::Written);
     const SECEditSelection selection = m_sel;
     const SECEditLineCol caret = m_caret;
     // The line break and the indentation after it are one step, taken back whole when refused.
@@ -663,10 +652,8 @@ CString SECEditController::TextToCopy(BOOL& column)
         GetSelectionText(text);
         column = IsColumnSelection();
     } else {
-        const int line = m_caret.m_nLine;
-        text = LineText(line);
-        if (line < LastLine())
-            text += LineBreakOf(*m_pEdit);
+        // The caret's line with the line break it has (the last line has none).
+        m_pEdit->GetText(text, m_caret.m_nLine, 0, -1, -1);
     }
     return text;
 }
