@@ -859,7 +859,8 @@ BOOL SECEdit::ReplaceText(const SECEditLineColPair& range, const wchar_t* text, 
         return FALSE;
     if (length < 0)
         length = static_cast<int>(std::wstring_view(text).size());
-    if (const std::wstring_view replacement(text, static_cast<size_t>(length)); from < to || length > 0) {
+    const std::wstring_view replacement(text, static_cast<size_t>(length));
+    if (from < to || length > 0) {
         if (const TakenAlong taken = LineBreakCharsTakenAlong(from, to, replacement); taken.Any())
             return ReplaceTakingAlong(from, to, replacement, taken, nullptr);
     }

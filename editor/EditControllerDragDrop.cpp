@@ -117,10 +117,20 @@ BOOL SECEditController::Drop(COleDataObject* data, DROPEFFECT effect, CPoint poi
         int sl = 0, sc = 0, el = 0, ec = 0;
         source->GetSelection(sl, sc, el, ec);
         const BOOL block = source->IsColumnSelection();
+        // A drop point in the text follows it by offsets: where the deletion puts a lone CR and an
+        // LF together, the lines after it move otherwise than its range says.
+        ISECEditBuffer* buffer = m_pEdit->GetBuffer();
+        const int from = buffer->LineColToOffset(sl, sc), to = buffer->LineColToOffset(el, ec);
+        const int at = drop.m_nCol <= LineLength(drop.m_nLine) ? buffer->LineColToOffset(drop.m_nLine, drop.m_nCol) : -1;
         source->DeleteSelection();
         source->RepaintLines(sl, el);
-        if (!block)
+        if (!block && std::min({ from, to, at }) >= 0) {
+            buffer->OffsetToLineCol(at >= to ? at - (to - from) : std::min(at, from), drop.m_nLine, drop.m_nCol);
+            if (drop.m_nCol > LineLength(drop.m_nLine)) // between a CR and the LF the deletion put after it
+                drop = { drop.m_nLine + 1, 0 };
+        } else if (!block) {
             drop.AdjustForEdit(SECEditLineColPair(sl, sc, el, ec), FALSE);
+        }
     }
     ClearSelection(TRUE);
     SetCaretPosition(drop.m_nLine, drop.m_nCol, TRUE);
