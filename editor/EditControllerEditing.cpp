@@ -288,6 +288,25 @@ BOOL SECEditController::ReplaceSelection(const CString& text, BOOL column)
     const SECEditSelection selection = m_sel;
     const SECEditLineCol caret = m_caret;
     SECEdit::Attempt attempt(*m_pEdit);
+    int sl = 0, sc = 0, el = 0, ec = 0;
+    if (!column && !text.IsEmpty() && SelectionExists() && !IsColumnSelection() && GetSelection(sl, sc, el, ec) && sc <= LineLength(sl)) {
+        // One replacement: text typed over what lies between a lone CR and an LF stays between
+        // them, where a deletion first would have made them one line break.
+        ISECEditBuffer* buffer = m_pEdit->GetBuffer();
+        const int from = buffer->LineColToOffset(sl, sc);
+        m_sel.Clear();
+        if (!m_pEdit->ReplaceText(SECEditLineColPair(sl, sc, el, std::min(ec, LineLength(el))), text, text.GetLength())) {
+            TakeBackRefused(attempt, selection, caret);
+            return FALSE;
+        }
+        RepaintLines(sl, el);
+        SECEditLineCol end = m_caret;
+        if (buffer->OffsetToLineCol(from + text.GetLength(), end.m_nLine, end.m_nCol) && end.m_nCol > LineLength(end.m_nLine))
+            end = { end.m_nLine + 1, 0 }; // after the CR LF the text's last CR makes with the LF after it
+        SetCaretPosition(end.m_nLine, end.m_nCol, FALSE);
+        attempt.Keep();
+        return TRUE;
+    }
     if (SelectionExists()) {
         const int first = m_sel.GetFirst().m_nLine, last = m_sel.GetLast().m_nLine;
         DeleteSelection();

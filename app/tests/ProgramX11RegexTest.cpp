@@ -197,17 +197,16 @@ TEST_F(ProgramX11Regex, ALoneCarriageReturnEndsALineForFindTypingCopyAndReplace)
     ASSERT_NO_FATAL_FAILURE(StartWithFile("lone-cr.vbs", text, path));
     ASSERT_EQ(Xdotool("key ctrl+Home"), 0);
 
+    // Find Next closes the Find dialog once it has found the text.
     const auto findAndType = [&](const std::string& pattern, bool tick, const std::string& typed) {
         ASSERT_NO_FATAL_FAILURE(TypeIntoTheFindDialog(pattern, tick));
         ASSERT_EQ(Xdotool("key Return"), 0);
-        ASSERT_TRUE(WaitUntilAtRest());
-        ASSERT_EQ(Xdotool("key Escape"), 0);
-        ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Find").has_value(); })) << "the dialog stayed: " << Picture();
+        ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Find").has_value(); })) << "nothing found: " << Picture();
         ASSERT_EQ(Xdotool("type '" + typed + "'"), 0);
     };
     ASSERT_NO_FATAL_FAILURE(findAndType("word3", false, "@"));
     ExpectSaved(path, "word1 word2\r@\nab\rcd\r\nef");
-    ASSERT_EQ(Xdotool("key Down ctrl+c"), 0);
+    ASSERT_EQ(Xdotool("key ctrl+Home Down Down ctrl+c"), 0);
     EXPECT_TRUE(WaitFor([&] { return Clipboard() == "ab\r"; })) << "copied: " << Clipboard();
     ASSERT_NO_FATAL_FAILURE(findAndType("(?<=\\r)cd", true, "#"));
     ExpectSaved(path, "word1 word2\r@\nab\r#\r\nef");

@@ -9,6 +9,7 @@
 
 #include "editor/tests/ScriptHostSupport.h"
 
+#include <cstring>
 #include <functional>
 
 using namespace edittest;
@@ -88,6 +89,17 @@ protected:
         Start(text);
         C().ReplaceAll(Search(pattern, replacement, true));
         return Text();
+    }
+    void PutOnTheClipboard(const std::wstring& text)
+    {
+        ASSERT_TRUE(::OpenClipboard(m_view->m_hWnd));
+        ::EmptyClipboard();
+        const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+        HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+        std::memcpy(::GlobalLock(memory), text.c_str(), bytes);
+        ::GlobalUnlock(memory);
+        ::SetClipboardData(CF_UNICODETEXT, memory);
+        ::CloseClipboard();
     }
     std::wstring LineText(int line)
     {
@@ -204,6 +216,46 @@ TEST_F(EditLineBreaks, EachKindOfLineEndIsALineBreakOrACharacterEverywhere)
                 EXPECT_EQ(line, end.breaks ? 2 : 1);
             }
         }
+    }
+}
+
+// The text between a lone CR and an LF is a line of its own whatever the keys do to it: typed
+// over, deleted, or with an LF pasted after the CR, the text is what the keys ask for, with its
+// lines, the caret on one of them, and Undo and Redo give back each text with its lines.
+TEST_F(EditLineBreaks, TheTextBetweenALoneCrAndAnLfStaysALineThroughEveryEdit)
+{
+    const std::wstring text = L"ab\rcd\nef";
+    struct Row {
+        const char* name;
+        std::function<void()> keys;
+        std::wstring after;
+    };
+    const auto findCd = [this] {
+        Search(L"cd", L"", false);
+        Press(VK_F3);
+    };
+    const Row rows[] = {
+        { "typed over", [&] { findCd(); Type(L"@"); }, L"ab\r@\nef" },
+        { "deleted", [&] { findCd(); Press(VK_DELETE); }, L"ab\r\nef" },
+        { "selected and backspaced", [&] { C().SetCaretPosition(1, 2, FALSE); Press(VK_HOME, Shift); Press(VK_BACK); }, L"ab\r\nef" },
+        { "an LF pasted after the CR", [&] { PutOnTheClipboard(L"\nx"); C().SetCaretPosition(1, 0, FALSE); Press('V', Ctrl); },
+          L"ab\r\nxcd\nef" },
+        { "a CR pasted before the LF", [&] { PutOnTheClipboard(L"x\r"); C().SetCaretPosition(1, 2, FALSE); Press('V', Ctrl); },
+          L"ab\rcdx\r\nef" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Start(text);
+        row.keys();
+        EXPECT_EQ(Text(), row.after);
+        EXPECT_TRUE(IndexIsTheLinesOf(*m_edit.GetBuffer(), row.after));
+        EXPECT_LE(Caret().m_nCol, m_edit.GetLineLength(Caret().m_nLine)) << "the caret stands inside a line break";
+        Press('Z', Ctrl);
+        EXPECT_EQ(Text(), text);
+        EXPECT_TRUE(IndexIsTheLinesOf(*m_edit.GetBuffer(), text));
+        Press('Y', Ctrl);
+        EXPECT_EQ(Text(), row.after);
+        EXPECT_TRUE(IndexIsTheLinesOf(*m_edit.GetBuffer(), row.after));
     }
 }
 
