@@ -209,8 +209,7 @@ TEST_F(EditLineBreaks, EachKindOfLineEndIsALineBreakOrACharacterEverywhere)
             SCOPED_TRACE(jscript ? "JScript" : "VBScript");
             Start(script);
             const auto [line, shown] = ScriptError(script, jscript);
-            ASSERT_GE(line, 1);
-            ASSERT_LE(line, m_edit.GetLineCount());
+            EXPECT_TRUE(line >= 1 && line <= m_edit.GetLineCount()) << "told on line " << line;
             EXPECT_EQ(shown, LineText(line - 1));
             if (!jscript) {
                 EXPECT_EQ(line, end.breaks ? 2 : 1);
