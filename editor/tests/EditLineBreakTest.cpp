@@ -182,14 +182,16 @@ TEST_F(EditLineBreaks, EachKindOfLineEndIsALineBreakOrACharacterEverywhere)
             EXPECT_EQ(Text(), with(L"ab|@|ef"));
         }
 
-        // ^ and $ hold at line breaks only, Replace pressed through the text writes what Replace
-        // All writes, and $` and $' are the text of the match's line.
+        // ^ and $ hold at line breaks only, \R takes one and . none, Replace pressed through the
+        // text writes what Replace All writes, and $` and $' are the text of the match's line.
         const int lineCount = static_cast<int>(lines.size());
         const std::wstring lineEnds = end.breaks ? with(L"ab<|cd<|ef<") : with(L"ab|cd|ef<");
         EXPECT_EQ(ReplaceAll(text, L"$", L"<"), lineEnds);
         EXPECT_EQ(ReplaceThrough(text, L"$", L"<", true, lineCount), lineEnds);
         EXPECT_EQ(ReplaceThrough(text, L"c", L"C", false, 1), with(L"ab|Cd|ef"));
         EXPECT_EQ(ReplaceAll(text, L"^\\w", L"#"), end.breaks ? with(L"#b|#d|#f") : with(L"#b|cd|ef"));
+        EXPECT_EQ(ReplaceAll(text, L"\\R", L"_"), end.breaks ? L"ab_cd_ef" : text);
+        EXPECT_EQ(ReplaceAll(text, L"b.c", L"_"), end.breaks ? text : with(L"a_d|ef"));
         EXPECT_EQ(ReplaceAll(text, L"c", L"[$`/$']"), end.breaks ? with(L"ab|[/d]d|ef") : with(L"ab|[ab|/d|ef]d|ef"));
 
         // A file's bytes come back as they were, with the edit made.
