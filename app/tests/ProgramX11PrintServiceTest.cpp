@@ -4,6 +4,8 @@
 // file, and the program ends by its own end.
 
 #include "app/tests/ProgramX11Fixture.h"
+#include "platform/base/MulDiv.h"
+#include "platform/mfc/Print.h"
 #include "platform/sys/tests/SilentListener.h"
 
 #include <sys/wait.h>
@@ -55,10 +57,20 @@ protected:
     {
         std::optional<Window> dialog;
         ASSERT_TRUE(WaitFor([&] { return (dialog = ProgramWindow(m_x, 0, "Print")).has_value(); })) << "no Print dialog: " << Picture();
-        EXPECT_TRUE(WaitFor([&] { return BoxShowsLine(*dialog, L"Writes a PDF file (the printing system did not answer)"); }))
-            << "the dialog does not offer printing to a file: " << Picture();
+        // The print dialogs' font, as their template asks for it.
+        HFONT font = CreateFontW(-MulDiv(8, 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
+        EXPECT_TRUE(WaitFor([&] { return BoxShowsLine(*dialog, L"Writes a PDF file (the printing system did not answer)", font); }))
+            << "the dialog does not offer printing to a file: " << DialogPicture(*dialog);
+        DeleteObject(font);
         ASSERT_EQ(Xdotool("key Escape"), 0);
         ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Print").has_value(); })) << "the dialog stayed";
+    }
+
+    std::string DialogPicture(Window dialog)
+    {
+        const RECT area = ScreenRect(m_x, dialog);
+        return Screenshot(m_x, dialog, area.right - area.left, area.bottom - area.top, "formulon-silent-print-service-dialog.png");
     }
 
     void ExpectItsOwnEnd()
@@ -96,7 +108,7 @@ TEST_P(ProgramX11SilentPrintService, ThePrintButtonWaitsBoundedWithTheWindowAnsw
             << "the box does not tell the time-out: " << Picture("formulon-silent-print-service-box.png");
         ASSERT_EQ(Xdotool("key Return"), 0);
         ASSERT_NO_FATAL_FAILURE(ExpectThePrintDialogOffersAFileAndEscIt());
-        ASSERT_TRUE(CloseAndWait()) << "the program did not end: " << Picture();
+        CloseFromTheWindowManager();
         ASSERT_NO_FATAL_FAILURE(ExpectItsOwnEnd());
         return;
     }
@@ -111,10 +123,8 @@ TEST_P(ProgramX11SilentPrintService, ThePrintButtonWaitsBoundedWithTheWindowAnsw
         ASSERT_EQ(Xdotool("key Escape"), 0);
         ASSERT_NO_FATAL_FAILURE(ExpectThePrintDialogOffersAFileAndEscIt());
         EXPECT_FALSE(ProgramWindow(m_x, 0, "Formulon").has_value()) << "a given-up wait was told";
-        ASSERT_TRUE(CloseAndWait()) << "the program did not end: " << Picture();
-    } else {
-        CloseFromTheWindowManager();
     }
+    CloseFromTheWindowManager();
     ASSERT_NO_FATAL_FAILURE(ExpectItsOwnEnd());
 }
 
