@@ -67,6 +67,8 @@ std::optional<std::string> AwaitSelection(const SelectionRead& read)
     }
 }
 
+namespace {
+
 // An answer another thread receives: it makes fd readable. The bound is on the system's clock,
 // whatever clock the display keeps, since the other program runs in real time.
 OutsideWait AwaitAnswerShowingWindows(int fd, std::uint32_t limitMs)
@@ -93,6 +95,8 @@ OutsideWait AwaitAnswerShowingWindows(int fd, std::uint32_t limitMs)
             return OutsideWait::GivenUp;
     }
 }
+
+} // namespace
 
 void InstallWindowedOutsideWaits()
 {
