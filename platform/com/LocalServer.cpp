@@ -252,11 +252,12 @@ private:
             return HresultFromBusError(r);
         }
         // The bus is another program: its handshake, and its answers to the name requests, are
-        // waited for a few seconds at most. One that did not shake hands is not asked again.
+        // waited for a few seconds at most. One that did not shake hands in time is not asked again.
         SessionBus().set_method_call_timeout(m_bus, uint64_t(BusWaitMs()) * 1000);
         if (HRESULT ready = AwaitHandshake(); FAILED(ready)) {
             m_bus = SessionBus().close_unref(m_bus);
-            m_silentBus = address ? address : "";
+            if (ready == RPC_E_TIMEOUT)
+                m_silentBus = address ? address : "";
             return ready;
         }
         m_connected = true;
