@@ -30,7 +30,7 @@ public:
     // (SPEECH_E_NOAUDIO), or when the output failed during the last text (SPEECH_E_AUDIOFAILED,
     // reported once, after which the output is opened again). The sound system is another program:
     // the output is opened on a thread of its own and waited for SoundSystemWaitMs() at most
-    // (SPEECH_E_NOANSWER, also at once while that opening still runs).
+    // (SPEECH_E_NOANSWER, also at once while that opening still runs). One thread speaks at a time.
     HRESULT Speak(std::wstring text, bool warning, bool interrupt);
     void Stop();
     bool IsSpeaking() const;

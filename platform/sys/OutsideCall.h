@@ -56,7 +56,7 @@ bool StartDetachedThread(std::function<void()> body);
 // while its thread still runs: Ask answers Pending at once meanwhile (so the user waits once,
 // not at every question, for a program that has stopped answering; and a question asked from
 // inside the wait, by whatever the waiter handles, is not asked twice). The work learns through
-// `abandoned` that nobody waits for its answer any more.
+// `abandoned` that nobody waits for its answer any more. Asked from one thread at a time.
 template <class Answer>
 class OutsideQuestion {
 public:
