@@ -23,7 +23,6 @@ PrinterInfo pdfPrinter(bool silentService)
         silentService ? L"Writes a PDF file (the printing system did not answer)" : L"Writes the document to a PDF file", false, true };
 }
 
-
 PrinterList systemPrinters()
 {
     PrintQueueList queues = SystemPrintQueues();
