@@ -115,8 +115,9 @@ TEST_F(PrintServiceWaitTest, AListTheServiceNeverAnswersIsWaitedForBoundedWithTh
             EXPECT_NE(list.printers[0].description.find(L"did not answer"), std::wstring::npos) << list.printers[0].description;
             EXPECT_TRUE(Painted()) << "the window was not drawn while the program waited";
             ASSERT_EQ(boxes.size(), c.end == OutsideWait::TimedOut ? 1u : 0u);
-            if (!boxes.empty())
+            if (!boxes.empty()) {
                 EXPECT_EQ(boxes[0].rfind(L"The printing system did not answer within 1 second,\n", 0), 0u) << boxes[0];
+            }
             EXPECT_EQ(CloseWaitsForTheOuterLoop(), c.meanwhile == Meanwhile::Close);
 
             const PrinterList again = ListPrinters();
