@@ -3,6 +3,7 @@
 #include "editor/EditFontSizeDlg.h"
 
 #include "platform/base/Archive.h"
+#include "platform/base/LineBreaks.h"
 #include "platform/base/MulDiv.h"
 #include "platform/sys/CodePage.h"
 
@@ -625,10 +626,9 @@ void SECEdit::WidenForKeptLines(const SECEditLineColPair& inserted, const wchar_
     // much wider as the widest piece of the inserted text between its line ends.
     auto widestPiece = [&] {
         const std::wstring_view pieces(text, length < 0 ? std::wcslen(text) : static_cast<size_t>(length));
-        const wchar_t end1 = m_pBuffer->GetLineEnd1(), end2 = m_pBuffer->GetLineEnd2();
         long long widest = 0, piece = 0;
         for (const wchar_t ch : pieces) {
-            if (ch == end1 || ch == end2)
+            if (linebreak::IsBreakChar(ch))
                 piece = 0;
             else
                 widest = std::max(widest, piece += ch == L'\t' ? tab : 1);
@@ -664,22 +664,22 @@ void SECEdit::InsertLineBreaks(int line, const std::vector<int>& columns, SECEdi
     const int length = GetLineText(line, copy, text);
     if (length < 0 || columns.empty())
         return;
-    const wchar_t lineBreak[] = { m_pBuffer->GetLineEnd2(), m_pBuffer->GetLineEnd1() };
     std::wstring broken;
-    broken.reserve(static_cast<size_t>(length) + 2 * columns.size());
+    broken.reserve(static_cast<size_t>(length) + linebreak::Written.size() * columns.size());
     int from = 0;
     for (int column : columns) {
         broken.append(text + from, text + column);
-        broken.append(std::begin(lineBreak), std::end(lineBreak));
+        broken.append(linebreak::Written);
         from = column;
     }
     broken.append(text + from, text + length);
 
-    SECEditLineColPair whole(line, 0, line, length);
-    if (!m_pBuffer->DeleteText(whole))
-        return;
+    // The broken text goes in before the line's own, which then goes: the line never stands empty
+    // between a lone CR before it and an LF after it, which would make them one line break.
     SECEditLineColPair at(line, 0, 0, 0);
-    m_pBuffer->InsertText(at, broken.c_str(), static_cast<int>(broken.size()));
+    if (!m_pBuffer->InsertText(at, broken.c_str(), static_cast<int>(broken.size())))
+        return;
+    m_pBuffer->DeleteText(SECEditLineColPair(at.m_end, SECEditLineCol(at.m_end.m_nLine, at.m_end.m_nCol + length)));
     NoteTextChange({ line, 0 }, true);
 
     if (!range)
@@ -701,10 +701,61 @@ BOOL SECEdit::InsertText(int line, int column, const wchar_t* text, int length)
     return InsertTextAt(range, text, length);
 }
 
+SECEdit::TakenAlong SECEdit::LineBreakCharsTakenAlong(int from, int to, std::wstring_view text) const
+{
+    const auto at = [this](int offset) { return m_pBuffer->GetCharAt(offset); };
+    TakenAlong taken;
+    for (;;) {
+        const int start = from - taken.before, end = to + taken.after;
+        // The first and last characters the edit puts in; where it puts none, those around it.
+        const wchar_t first = taken.before > 0 ? at(start) : !text.empty() ? text.front() : at(to);
+        const wchar_t last = taken.after > 0 ? at(end - 1) : !text.empty() ? text.back() : at(from - 1);
+        const wchar_t before = at(start - 1), after = at(end);
+        // Neither end inside a CR LF, no CR LF made or parted at either end, and none made by the
+        // deletion before the insertion.
+        if (linebreak::Inside(before, at(start)) || linebreak::Inside(before, first) || (start < end && linebreak::Inside(before, after)))
+            ++taken.before;
+        else if (linebreak::Inside(at(end - 1), after) || linebreak::Inside(last, after))
+            ++taken.after;
+        else
+            return taken;
+    }
+}
+
+BOOL SECEdit::ReplaceTakingAlong(int from, int to, std::wstring_view text, TakenAlong taken, SECEditLineColPair* placed)
+{
+    const int start = from - taken.before, end = to + taken.after;
+    std::wstring whole;
+    whole.reserve(text.size() + taken.before + taken.after);
+    for (int offset = start; offset < from; ++offset)
+        whole += m_pBuffer->GetCharAt(offset);
+    whole += text;
+    for (int offset = to; offset < end; ++offset)
+        whole += m_pBuffer->GetCharAt(offset);
+    SECEditLineColPair range;
+    if (!m_pBuffer->OffsetToLineCol(start, range.m_start.m_nLine, range.m_start.m_nCol)
+        || !m_pBuffer->OffsetToLineCol(end, range.m_end.m_nLine, range.m_end.m_nCol)
+        || !ReplaceText(range, whole.c_str(), static_cast<int>(whole.size())))
+        return FALSE;
+    if (placed) {
+        m_pBuffer->OffsetToLineCol(start, placed->m_start.m_nLine, placed->m_start.m_nCol);
+        m_pBuffer->OffsetToLineCol(start + static_cast<int>(whole.size()), placed->m_end.m_nLine, placed->m_end.m_nCol);
+    }
+    return TRUE;
+}
+
 BOOL SECEdit::InsertTextAt(SECEditLineColPair& range, const wchar_t* text, int length)
 {
     if (!m_pBuffer)
         ResetContent();
+    if (!m_pExecuting && text) {
+        const int offset = m_pBuffer->LineColToOffset(range.m_start.m_nLine, range.m_start.m_nCol);
+        const std::wstring_view inserted(text, length < 0 ? std::wcslen(text) : static_cast<size_t>(length));
+        if (offset >= 0 && !inserted.empty()) {
+            if (const TakenAlong taken = LineBreakCharsTakenAlong(offset, offset, inserted); taken.Any())
+                return ReplaceTakingAlong(offset, offset, inserted, taken, &range);
+        }
+    }
     DropSpansTouching(range);
 
     const int line = range.m_start.m_nLine;
@@ -749,9 +800,13 @@ BOOL SECEdit::DeleteText(int startLine, int startCol, int endLine, int endCol)
     const SECEditLineColPair range = SECEditLineColPair(startLine, startCol, endLine, endCol).Normalized();
     const SECEditLineCol& s = range.m_start;
     const SECEditLineCol& e = range.m_end;
-    // Any place the buffer knows, also one after a lone CR inside a line.
-    if (m_pBuffer->LineColToOffset(s.m_nLine, s.m_nCol) < 0 || m_pBuffer->LineColToOffset(e.m_nLine, e.m_nCol) < 0)
+    const int from = m_pBuffer->LineColToOffset(s.m_nLine, s.m_nCol), to = m_pBuffer->LineColToOffset(e.m_nLine, e.m_nCol);
+    if (from < 0 || to < 0)
         return FALSE;
+    if (!m_pExecuting && from < to) {
+        if (const TakenAlong taken = LineBreakCharsTakenAlong(from, to, {}); taken.Any())
+            return ReplaceTakingAlong(from, to, {}, taken, nullptr);
+    }
     DropSpansTouching(range);
 
     m_bLineStart = s.m_nCol <= GetIndentLength(s.m_nLine) && (e.m_nCol == 0 || e.m_nCol < GetLineLength(e.m_nLine));
@@ -781,8 +836,7 @@ BOOL SECEdit::DeleteText(int startLine, int startCol, int endLine, int endCol)
                 GroupEdits(TRUE);
             Log(created);
             OnUpdate(this, created);
-            const wchar_t lineBreak[] = { m_pBuffer->GetLineEnd2(), m_pBuffer->GetLineEnd1(), 0 };
-            InsertText(s.m_nLine, s.m_nCol, lineBreak, 2);
+            InsertText(s.m_nLine, s.m_nCol, linebreak::Written.data(), static_cast<int>(linebreak::Written.size()));
             if (openedGroup)
                 GroupEdits(FALSE);
             return TRUE;
@@ -799,10 +853,17 @@ BOOL SECEdit::ReplaceText(const SECEditLineColPair& range, const wchar_t* text, 
     if (!m_pBuffer || !text)
         return FALSE;
     const SECEditLineColPair old = range.Normalized();
-    if (m_pBuffer->LineColToOffset(old.m_start.m_nLine, old.m_start.m_nCol) < 0 || m_pBuffer->LineColToOffset(old.m_end.m_nLine, old.m_end.m_nCol) < 0)
+    const int from = m_pBuffer->LineColToOffset(old.m_start.m_nLine, old.m_start.m_nCol);
+    const int to = m_pBuffer->LineColToOffset(old.m_end.m_nLine, old.m_end.m_nCol);
+    if (from < 0 || to < 0)
         return FALSE;
     if (length < 0)
         length = static_cast<int>(std::wstring_view(text).size());
+    const std::wstring_view replacement(text, static_cast<size_t>(length));
+    if (from < to || length > 0) {
+        if (const TakenAlong taken = LineBreakCharsTakenAlong(from, to, replacement); taken.Any())
+            return ReplaceTakingAlong(from, to, replacement, taken, nullptr);
+    }
     const int firstLine = old.m_start.m_nLine;
     const int linesBefore = GetLineCount();
     const std::vector<SECEditItemData> kept = CopyLineData(firstLine, old.m_end.m_nLine);

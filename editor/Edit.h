@@ -16,6 +16,7 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -316,6 +317,21 @@ private:
     // between, made of the inserted text alone.
     void WidenForKeptLines(const SECEditLineColPair& inserted, const wchar_t* text, int length, bool everyLine);
     void InsertLineBreaks(int line, const std::vector<int>& columns, SECEditLineColPair* range);
+    // An edit never makes or parts a CR LF at its ends, nor leaves one of its places between a CR
+    // and its LF: where it would, it takes the characters of the text beside it along (they are
+    // deleted and put back), so that every place the model, its commands and the controller hold
+    // stays on the same line and column whatever comes before or after it.
+    struct TakenAlong {
+        int before = 0;
+        int after = 0;
+        bool Any() const { return before > 0 || after > 0; }
+    };
+    // How many characters before from and after to an edit that puts text in place of [from, to)
+    // takes along.
+    TakenAlong LineBreakCharsTakenAlong(int from, int to, std::wstring_view text) const;
+    // The edit of [from, to) to text with the characters taken along, as one replacement; placed,
+    // when given, takes the range of the text put in.
+    BOOL ReplaceTakingAlong(int from, int to, std::wstring_view text, TakenAlong taken, SECEditLineColPair* placed);
     void NoteTextChange(const SECEditLineCol& start, bool linesMoved);
     void DropSpansTouching(const SECEditLineColPair& range);
     void DropSpansFrom(INT_PTR first);

@@ -3,10 +3,12 @@
 #include "editor/ScriptEncoding.h"
 
 #include "platform/base/ChosenWait.h"
+#include "platform/base/LineBreaks.h"
 #include "platform/base/TextEncoding.h"
 
 #include <algorithm>
 #include <cwctype>
+#include <iterator>
 #include <string_view>
 #include <tuple>
 
@@ -23,20 +25,6 @@ constexpr size_t ReservedMatches = size_t { 1 } << 22;
 
 // A wide piece bigger than this is not kept for the next, smaller one.
 constexpr size_t KeptWidenedPiece = 1 << 16;
-
-template <typename Char>
-int CountLineFeeds(const Char* text, int length, int& charsAfterLast)
-{
-    int count = 0;
-    charsAfterLast = length;
-    for (int i = 0; i < length; ++i) {
-        if (text[i] == '\n') {
-            ++count;
-            charsAfterLast = length - i - 1;
-        }
-    }
-    return count;
-}
 
 } // namespace
 
@@ -56,8 +44,6 @@ void SECEditBlockBuffer::Clear()
     m_lines.assign(1, { 0, -1 });
     m_nKnownLines = 1;
     m_nLineCount = 1;
-    m_lineEnd1 = L'\n';
-    m_lineEnd2 = L'\r';
 }
 
 wchar_t SECEditBlockBuffer::At(int offset) const
@@ -180,10 +166,11 @@ bool SECEditBlockBuffer::IndexLine(int line)
     const int textLength = GetTextLength();
     while (m_nKnownLines <= line) {
         const LineInfo& last = m_lines[m_nKnownLines - 1];
-        const int lf = FindForward(last.start, [](wchar_t ch) { return ch == L'\n'; });
-        if (lf >= textLength)
+        const int lineBreak = FindForward(last.start, linebreak::IsBreakChar);
+        if (lineBreak >= textLength)
             return false; // the line count and the text disagree; never index past the text
-        m_lines[m_nKnownLines] = { lf + 1, -1 };
+        const int next = lineBreak + (linebreak::Inside(At(lineBreak), At(lineBreak + 1)) ? 2 : 1);
+        m_lines[m_nKnownLines] = { next, -1 };
         ++m_nKnownLines;
     }
     return true;
@@ -238,8 +225,7 @@ int SECEditBlockBuffer::GetLineLength(int line)
     LineInfo& info = m_lines[line];
     if (info.length != -1)
         return info.length;
-    const wchar_t end1 = m_lineEnd1, end2 = m_lineEnd2;
-    info.length = FindForward(info.start, [end1, end2](wchar_t ch) { return ch == end1 || ch == end2; }) - info.start;
+    info.length = FindForward(info.start, linebreak::IsBreakChar) - info.start;
     return info.length;
 }
 
@@ -255,6 +241,7 @@ BOOL SECEditBlockBuffer::InsertText(SECEditLineColPair& range, const wchar_t* te
         return TRUE;
     }
 
+    const wchar_t before = At(offset - 1), after = At(offset);
     if (!m_bWide && std::any_of(text, text + length, [](wchar_t ch) { return static_cast<unsigned>(ch) > 0xFF; }))
         Widen();
     MoveGap(offset);
@@ -265,23 +252,41 @@ BOOL SECEditBlockBuffer::InsertText(SECEditLineColPair& range, const wchar_t* te
     });
     m_gapStart += length;
 
-    int charsAfterLast = 0;
-    const int added = CountLineFeeds(text, length, charsAfterLast);
+    // The line breaks the text begins, and an LF after it that now begins a line break of its
+    // own or ends a CR LF with the text's last character.
+    const int added = linebreak::Count(text, length, before)
+        + linebreak::Begins(after, text[length - 1]) - linebreak::Begins(after, before);
     const int startLine = range.m_start.m_nLine;
     m_nLineCount += added;
     m_lines.resize(m_nLineCount);
-    m_nKnownLines = std::max(1, std::min(m_nKnownLines, startLine + 1));
+    // An LF put after a lone CR ends the line before: the line that started there starts later.
+    const bool joinedBefore = linebreak::Inside(before, text[0]);
+    ForgetLinesAfter(joinedBefore ? startLine - 1 : startLine);
     KeepLengthAcross(startLine, range.m_start.m_nCol, text, length);
 
+    if (joinedBefore || linebreak::Inside(text[length - 1], after) || linebreak::Inside(before, after)) {
+        // A CR LF was made or parted: the places are read from the index.
+        if (!OffsetToLineCol(offset, range.m_start.m_nLine, range.m_start.m_nCol)
+            || !OffsetToLineCol(offset + length, range.m_end.m_nLine, range.m_end.m_nCol))
+            return FALSE;
+        return range.IsOrdered();
+    }
+    const wchar_t* lastBreak = std::find_if(std::make_reverse_iterator(text + length), std::make_reverse_iterator(text),
+                                            linebreak::IsBreakChar).base();
     range.m_end.m_nLine = startLine + added;
-    range.m_end.m_nCol = added > 0 ? charsAfterLast : range.m_start.m_nCol + length;
+    range.m_end.m_nCol = lastBreak != text ? static_cast<int>(text + length - lastBreak) : range.m_start.m_nCol + length;
     return range.IsOrdered();
+}
+
+void SECEditBlockBuffer::ForgetLinesAfter(int line)
+{
+    m_nKnownLines = std::max(1, std::min(m_nKnownLines, line + 1));
 }
 
 void SECEditBlockBuffer::KeepLengthAcross(int line, int column, const wchar_t* text, int length)
 {
     LineInfo& info = m_lines[line];
-    const bool lineEnd = std::any_of(text, text + length, [&](wchar_t ch) { return ch == m_lineEnd1 || ch == m_lineEnd2; });
+    const bool lineEnd = std::any_of(text, text + length, linebreak::IsBreakChar);
     // Characters put before the line's end lengthen it; else it is measured again.
     info.length = !lineEnd && info.length >= 0 && column <= info.length ? info.length + length : -1;
 }
@@ -296,18 +301,22 @@ BOOL SECEditBlockBuffer::DeleteText(const SECEditLineColPair& range)
     if (from == to)
         return TRUE;
 
+    const wchar_t before = At(from - 1), last = At(to - 1), after = At(to);
     MoveGap(from);
-    int unused = 0;
-    const int removedLines = WithArray([&](const auto& array) { return CountLineFeeds(array.data() + m_gapEnd, to - from, unused); });
+    // The line breaks the text began, and an LF after it that now ends a CR LF with the character
+    // before the text or begins a line break of its own.
+    const int removed = WithArray([&](const auto& array) { return linebreak::Count(array.data() + m_gapEnd, to - from, before); })
+        - linebreak::Begins(after, before) + linebreak::Begins(after, last);
     const bool lineEndRemoved = WithArray([&](const auto& array) {
-        return std::any_of(array.data() + m_gapEnd, array.data() + m_gapEnd + (to - from), [&](auto ch) { return ch == m_lineEnd1 || ch == m_lineEnd2; });
+        return std::any_of(array.data() + m_gapEnd, array.data() + m_gapEnd + (to - from), [](auto ch) { return linebreak::IsBreakChar(ch); });
     });
     m_gapEnd += to - from;
 
     const int startLine = n.m_start.m_nLine;
-    m_nLineCount -= removedLines;
+    m_nLineCount -= removed;
     m_lines.resize(m_nLineCount);
-    m_nKnownLines = std::max(1, std::min(m_nKnownLines, startLine + 1));
+    // A lone CR before the text that an LF now follows ends the line before at that LF.
+    ForgetLinesAfter(n.m_start.m_nCol == 0 && linebreak::Inside(before, after) ? startLine - 1 : startLine);
     LineInfo& info = m_lines[startLine];
     // Characters taken from before the line's end shorten it; else it is measured again.
     info.length = !lineEndRemoved && info.length >= 0 && n.m_start.m_nCol < info.length ? info.length - (to - from) : -1;
@@ -365,7 +374,7 @@ bool SECEditBlockBuffer::IsWordDelimiter(wchar_t ch)
 
 bool SECEditBlockBuffer::IsWholeWord(int offset, int length)
 {
-    auto isLineBound = [this](wchar_t ch) { return ch == m_lineEnd1 || ch == m_lineEnd2 || ch == L'\0'; };
+    auto isLineBound = [](wchar_t ch) { return linebreak::IsBreakChar(ch) || ch == L'\0'; };
     const wchar_t before = At(offset - 1);
     const wchar_t after = At(offset + length);
     return (isLineBound(before) || IsWordDelimiter(before)) && (isLineBound(after) || IsWordDelimiter(after));

@@ -1,7 +1,8 @@
 #pragma once
 // The storage of the editor's text: one character array with a gap at the place of the latest
 // edit, so that typing moves only the characters between two edit points; a line index built on
-// demand; and the text search that find and replace use. The array holds a byte a character while
+// demand, a line ending at each line break (platform/base/LineBreaks.h: a CR LF, an LF or a lone
+// CR); and the text search that find and replace use. The array holds a byte a character while
 // every character is below U+0100 (most scripts), and is widened once for good when one is not.
 
 #include "editor/EditPages.h"
@@ -47,9 +48,9 @@ public:
     // Appends the first match in text[0, length) that starts at from or later, or when all every
     // such match, left to right and none overlapping (after an empty match the search moves on by
     // one character), and their groups to groups when given. What lies before from is context (^,
-    // \b, lookbehind). A line end (CR LF, LF or CR) is one unit for ^, $ and empty matches: none
-    // of them falls inside a CR LF, while a pattern that consumes characters sees CR and LF as they
-    // are. \G holds at from when searchStartsAtFrom, else (the search of the whole text stands
+    // \b, lookbehind). A line break (CR LF, LF or a lone CR, nothing else) is one unit for ^, $ and
+    // empty matches: none of them falls inside a CR LF, while a pattern that consumes characters
+    // sees CR and LF as they are. \G holds at from when searchStartsAtFrom, else (the search of the whole text stands
     // before from) nowhere before the first match. With textGoesOn the text goes on past length:
     // the search stops before the first match that what follows could change and returns where it
     // must go on with more text (length when every place up to the end is decided).
@@ -87,15 +88,13 @@ public:
     virtual int GetLineCount() const = 0;
     virtual int GetLineLengthWithEnd(int line) = 0;
     virtual int GetLineLength(int line) = 0;
-    virtual void SetLineEnd1(wchar_t ch) = 0;
-    virtual wchar_t GetLineEnd1() const = 0;
-    virtual void SetLineEnd2(wchar_t ch) = 0;
-    virtual wchar_t GetLineEnd2() const = 0;
     // An end of (-1, -1) means the end of the start line with its line end.
     virtual BOOL GetText(CString& text, int startLine, int startCol, int endLine, int endCol) = 0;
     // The characters of the range (null and -1 for an invalid range); valid until the next call.
     virtual int GetTextPointer(const wchar_t*& text, int startLine, int startCol, int endLine, int endCol) = 0;
     virtual void Clear() = 0;
+    // The character at the offset; 0 outside the text.
+    virtual wchar_t GetCharAt(int offset) const = 0;
     virtual int LineColToOffset(int line, int column) = 0;
     virtual BOOL OffsetToLineCol(int offset, int& line, int& column) = 0;
     // The length of the match (> 0; 1 for an empty match, which sets empty) with its first
@@ -134,13 +133,10 @@ public:
     int GetLineCount() const override { return m_nLineCount; }
     int GetLineLengthWithEnd(int line) override;
     int GetLineLength(int line) override;
-    void SetLineEnd1(wchar_t ch) override { m_lineEnd1 = ch; }
-    wchar_t GetLineEnd1() const override { return m_lineEnd1; }
-    void SetLineEnd2(wchar_t ch) override { m_lineEnd2 = ch; }
-    wchar_t GetLineEnd2() const override { return m_lineEnd2; }
     BOOL GetText(CString& text, int startLine, int startCol, int endLine, int endCol) override;
     int GetTextPointer(const wchar_t*& text, int startLine, int startCol, int endLine, int endCol) override;
     void Clear() override;
+    wchar_t GetCharAt(int offset) const override { return At(offset); }
     int LineColToOffset(int line, int column) override;
     BOOL OffsetToLineCol(int offset, int& line, int& column) override;
     int Find(int startLine, int startCol, int& line, int& column, const EditFindRequest& request,
@@ -171,6 +167,8 @@ private:
     };
 
     bool IndexLine(int line);
+    // The lines after line are indexed again when next asked for.
+    void ForgetLinesAfter(int line);
     // After length characters of text went in at (line, column): the line's length, kept when it
     // is known and the text adds no line end before it.
     void KeepLengthAcross(int line, int column, const wchar_t* text, int length);
@@ -231,8 +229,6 @@ private:
     EditPagedVector<LineInfo> m_lines;
     int m_nKnownLines = 1;
     int m_nLineCount = 1;
-    wchar_t m_lineEnd1 = L'\n';
-    wchar_t m_lineEnd2 = L'\r';
     int m_regexChunk = 0; // 0: RegexChunk, or as the environment chooses
     int m_regexGaveUpAt = -1;
 };

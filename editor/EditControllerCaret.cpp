@@ -2,6 +2,8 @@
 
 #include "editor/EditController.h"
 
+#include "platform/base/LineBreaks.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -378,7 +380,7 @@ void SECEditController::GetSelectionText(CString& text)
             const CString content = LineText(line);
             if (start < content.GetLength())
                 text += content.Mid(start, std::min(end, content.GetLength()) - start);
-            text += L"\r\n";
+            text += linebreak::Written;
         }
         return;
     }

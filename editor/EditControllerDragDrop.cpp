@@ -117,15 +117,27 @@ BOOL SECEditController::Drop(COleDataObject* data, DROPEFFECT effect, CPoint poi
         int sl = 0, sc = 0, el = 0, ec = 0;
         source->GetSelection(sl, sc, el, ec);
         const BOOL block = source->IsColumnSelection();
+        // A drop point in the text follows it by offsets: where the deletion puts a lone CR and an
+        // LF together, the lines after it move otherwise than its range says.
+        ISECEditBuffer* buffer = m_pEdit->GetBuffer();
+        const int from = buffer->LineColToOffset(sl, sc), to = buffer->LineColToOffset(el, ec);
+        const int at = drop.m_nCol <= LineLength(drop.m_nLine) ? buffer->LineColToOffset(drop.m_nLine, drop.m_nCol) : -1;
         source->DeleteSelection();
         source->RepaintLines(sl, el);
-        if (!block)
+        if (!block && std::min({ from, to, at }) >= 0) {
+            buffer->OffsetToLineCol(at >= to ? at - (to - from) : std::min(at, from), drop.m_nLine, drop.m_nCol);
+            if (drop.m_nCol > LineLength(drop.m_nLine)) // between a CR and the LF the deletion put after it
+                drop = { drop.m_nLine + 1, 0 };
+        } else if (!block) {
             drop.AdjustForEdit(SECEditLineColPair(sl, sc, el, ec), FALSE);
+        }
     }
     ClearSelection(TRUE);
     SetCaretPosition(drop.m_nLine, drop.m_nCol, TRUE);
     FillVirtualSpace();
     const SECEditLineCol start = m_caret;
+    ISECEditBuffer* buffer = m_pEdit->GetBuffer();
+    const wchar_t before = buffer ? buffer->GetCharAt(buffer->LineColToOffset(start.m_nLine, start.m_nCol) - 1) : L'\0';
     if (!(column ? InsertColumnText(start, text) : InsertPadded(start, text))) {
         if (source && source != this)
             source->m_sel = sourceSelection;
@@ -137,9 +149,7 @@ BOOL SECEditController::Drop(COleDataObject* data, DROPEFFECT effect, CPoint poi
         source->m_bDropRemovedSource = TRUE;
     if (column)
         return TRUE;
-    const int breaks = static_cast<int>(std::count(text.GetString(), text.GetString() + text.GetLength(), L'\n'));
-    const int tail = text.GetLength() - (text.ReverseFind(L'\n') + 1);
-    const SECEditLineCol end = breaks ? SECEditLineCol(start.m_nLine + breaks, tail) : SECEditLineCol(start.m_nLine, start.m_nCol + tail);
+    const SECEditLineCol end = PlaceAfter(start, text.view(), before);
     m_sel.Set(start, end, SelectStream);
     SetCaretPosition(end.m_nLine, end.m_nCol, FALSE);
     RepaintLines(start.m_nLine, end.m_nLine);

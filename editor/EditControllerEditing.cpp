@@ -7,6 +7,7 @@
 #include "editor/EditResource.h"
 
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/LineBreaks.h"
 #include "platform/base/StringFormat.h"
 #include "platform/display/Display.h"
 #include "platform/mfc/Frame.h"
@@ -14,20 +15,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace {
-
-CString LineBreakOf(SECEdit& edit)
-{
-    const ISECEditBuffer* buffer = edit.GetBuffer();
-    if (!buffer)
-        return L"\r\n";
-    CString text;
-    if (buffer->GetLineEnd2())
-        text += buffer->GetLineEnd2();
-    text += buffer->GetLineEnd1();
-    return text;
-}
 
 HGLOBAL BlockWithText(const CString& text)
 {
@@ -297,6 +288,25 @@ BOOL SECEditController::ReplaceSelection(const CString& text, BOOL column)
     const SECEditSelection selection = m_sel;
     const SECEditLineCol caret = m_caret;
     SECEdit::Attempt attempt(*m_pEdit);
+    int sl = 0, sc = 0, el = 0, ec = 0;
+    if (!column && !text.IsEmpty() && SelectionExists() && !IsColumnSelection() && GetSelection(sl, sc, el, ec) && sc <= LineLength(sl)) {
+        // One replacement: text typed over what lies between a lone CR and an LF stays between
+        // them, where a deletion first would have made them one line break.
+        ISECEditBuffer* buffer = m_pEdit->GetBuffer();
+        const int from = buffer->LineColToOffset(sl, sc);
+        m_sel.Clear();
+        if (!m_pEdit->ReplaceText(SECEditLineColPair(sl, sc, el, std::min(ec, LineLength(el))), text, text.GetLength())) {
+            TakeBackRefused(attempt, selection, caret);
+            return FALSE;
+        }
+        RepaintLines(sl, el);
+        SECEditLineCol end = m_caret;
+        if (buffer->OffsetToLineCol(from + text.GetLength(), end.m_nLine, end.m_nCol) && end.m_nCol > LineLength(end.m_nLine))
+            end = { end.m_nLine + 1, 0 }; // after the CR LF the text's last CR makes with the LF after it
+        SetCaretPosition(end.m_nLine, end.m_nCol, FALSE);
+        attempt.Keep();
+        return TRUE;
+    }
     if (SelectionExists()) {
         const int first = m_sel.GetFirst().m_nLine, last = m_sel.GetLast().m_nLine;
         DeleteSelection();
@@ -330,26 +340,24 @@ BOOL SECEditController::InsertColumnText(const SECEditLineCol& position, const C
 {
     UndoGroup group(m_pEdit);
     BOOL inserted = TRUE;
-    const CString lineBreak = LineBreakOf(*m_pEdit);
     CPoint point = LineColToPoint(position);
     const SECEditLineCol start = position;
-    int from = 0;
-    while (true) {
-        const int feed = text.Find(L'\n', from);
-        if (feed < 0)
-            break;
-        CString piece = text.Mid(from, feed - from);
-        if (!piece.IsEmpty() && piece[piece.GetLength() - 1] == L'\r')
-            piece = piece.Left(piece.GetLength() - 1);
-        from = feed + 1;
+    // The block's rows: the text's lines that a line break ends (what follows the last is no row).
+    std::vector<std::wstring_view> rows;
+    linebreak::ForEachLine(text.view(), [&rows](std::wstring_view row, bool broken) {
+        if (broken)
+            rows.push_back(row);
+    });
+    for (size_t row = 0; row < rows.size(); ++row) {
         m_bForceVirtualPos = TRUE;
         const SECEditLineCol at = PointToLineCol(point, FALSE, &GetViewFontInfo()->GetInfoDC());
         m_bForceVirtualPos = FALSE;
-        if (!piece.IsEmpty())
-            inserted = InsertPadded(at, piece) && inserted;
-        // The next line of the block needs a line to go to.
-        if (at.m_nLine == LastLine() && text.Find(L'\n', from) >= 0)
-            inserted = m_pEdit->InsertText(at.m_nLine, LineLength(at.m_nLine), lineBreak, lineBreak.GetLength()) && inserted;
+        if (!rows[row].empty())
+            inserted = InsertPadded(at, CString(rows[row])) && inserted;
+        // The next row of the block needs a line to go to.
+        if (at.m_nLine == LastLine() && row + 1 < rows.size())
+            inserted = m_pEdit->InsertText(at.m_nLine, LineLength(at.m_nLine), linebreak::Written.data(), static_cast<int>(linebreak::Written.size()))
+                && inserted;
         point.y += m_pViewport->GetLineHeight();
     }
     SetCaretPosition(start.m_nLine, start.m_nCol, TRUE);
@@ -360,7 +368,7 @@ void SECEditController::Enter()
 {
     if (!IsEditable())
         return;
-    const CString lineBreak = LineBreakOf(*m_pEdit);
+    const CString lineBreak(linebreak::Written);
     const SECEditSelection selection = m_sel;
     const SECEditLineCol caret = m_caret;
     // The line break and the indentation after it are one step, taken back whole when refused.
@@ -663,10 +671,8 @@ CString SECEditController::TextToCopy(BOOL& column)
         GetSelectionText(text);
         column = IsColumnSelection();
     } else {
-        const int line = m_caret.m_nLine;
-        text = LineText(line);
-        if (line < LastLine())
-            text += LineBreakOf(*m_pEdit);
+        // The caret's line with the line break it has (the last line has none).
+        m_pEdit->GetText(text, m_caret.m_nLine, 0, -1, -1);
     }
     return text;
 }

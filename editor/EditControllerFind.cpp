@@ -7,6 +7,7 @@
 #include "editor/EditRegExp.h"
 #include "editor/EditReplaceAll.h"
 #include "platform/base/ChosenWait.h"
+#include "platform/base/LineBreaks.h"
 #include "platform/base/MessageBox.h"
 #include "editor/EditResource.h"
 
@@ -53,18 +54,6 @@ bool ReadInParts(SECEdit& edit, int first, int last, int lastColumn, size_t leng
         }
     }
     return true;
-}
-
-// The characters of a line before its line break (LF, or CR LF), lone CRs among them: the last
-// line's run to the text's end.
-int TextBeforeLineBreak(ISECEditBuffer& buffer, int line)
-{
-    const int withEnd = buffer.GetLineLengthWithEnd(line);
-    if (line + 1 >= buffer.GetLineCount() || withEnd < 1)
-        return std::max(withEnd, 0);
-    CString carriageReturn;
-    const bool crLf = withEnd >= 2 && buffer.GetText(carriageReturn, line, withEnd - 2, line, withEnd - 1) && carriageReturn == L"\r";
-    return withEnd - (crLf ? 2 : 1);
 }
 
 // The string id with %1, %2... standing for the texts, in one pass, so that a text holding "%2"
@@ -366,15 +355,16 @@ public:
     }
 
 private:
-    // The line of the piece around position, without its line break: each line is looked for once.
+    // The line of the piece around position, without its line break (a place inside a CR LF is in
+    // the line the CR LF ends): each line is looked for once.
     std::pair<size_t, size_t> LineAround(std::wstring_view piece, size_t position)
     {
         if (position < m_lineStart || position > m_lineEnd) {
-            const size_t lineFeed = position == 0 ? std::wstring_view::npos : piece.rfind(L'\n', position - 1);
-            m_lineStart = lineFeed == std::wstring_view::npos ? 0 : lineFeed + 1;
-            m_lineEnd = std::min(piece.find(L'\n', position), piece.size());
-            if (m_lineEnd < piece.size() && m_lineEnd > m_lineStart && piece[m_lineEnd - 1] == L'\r')
-                --m_lineEnd;
+            const bool insideBreak = position > 0 && position < piece.size() && linebreak::Inside(piece[position - 1], piece[position]);
+            const size_t end = insideBreak ? position - 1 : position;
+            const size_t lastBreakChar = end == 0 ? std::wstring_view::npos : piece.find_last_of(L"\r\n", end - 1);
+            m_lineStart = lastBreakChar == std::wstring_view::npos ? 0 : lastBreakChar + 1;
+            m_lineEnd = std::min(piece.find_first_of(L"\r\n", end), piece.size());
         }
         return { m_lineStart, m_lineEnd };
     }
@@ -410,17 +400,12 @@ void ShowLineTooLong(int maximum)
 // Whether every line of text is within the model's maximum width.
 bool LinesFit(const SECEdit& edit, std::wstring_view text)
 {
-    for (size_t start = 0; start <= text.size();) {
-        const size_t end = std::min(text.find(L'\n', start), text.size());
-        std::wstring_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == L'\r')
-            line.remove_suffix(1);
+    bool fit = true;
+    linebreak::ForEachLine(text, [&](std::wstring_view line, bool) {
         const int length = static_cast<int>(line.size());
-        if (edit.ConvertColumn(length, 0, line.data(), length, nullptr) > edit.GetMaxLineLength())
-            return false;
-        start = end + 1;
-    }
-    return true;
+        fit = fit && edit.ConvertColumn(length, 0, line.data(), length, nullptr) <= edit.GetMaxLineLength();
+    });
+    return fit;
 }
 
 } // namespace
@@ -442,7 +427,7 @@ CString SECEditController::MatchReplacement(const _SEC_FIND_REPLACE_STATE& state
     int startLine = 0, endLine = 0, column = 0, endColumn = 0;
     CString text;
     if (!buffer->OffsetToLineCol(start, startLine, column) || !buffer->OffsetToLineCol(end, endLine, endColumn)
-        || !m_pEdit->GetText(text, startLine, 0, endLine, std::max(TextBeforeLineBreak(*buffer, endLine), endColumn)))
+        || !m_pEdit->GetText(text, startLine, 0, endLine, std::max(buffer->GetLineLength(endLine), endColumn)))
         return state.strReplace;
     return Substitution(state).For(text.view(), buffer->LineColToOffset(startLine, 0), match, spans);
 }
@@ -556,7 +541,7 @@ int SECEditController::ReplaceAll(_SEC_FIND_REPLACE_STATE& state)
                     break;
                 }
                 const int firstLine = block.firstLine + lineShift, lastLine = block.lastLine + lineShift;
-                const int lastColumn = TextBeforeLineBreak(*buffer, lastLine);
+                const int lastColumn = buffer->GetLineLength(lastLine);
                 const std::span<const EditMatch> own(matches.data() + block.first, matches.data() + block.last);
                 std::wstring copy;
                 std::wstring_view piece;

@@ -1,14 +1,11 @@
 #include "editor/EditReplaceAll.h"
 
+#include "platform/base/LineBreaks.h"
+
 #include <algorithm>
 #include <climits>
 
 namespace {
-
-bool IsLineEnd(wchar_t ch)
-{
-    return ch == L'\n' || ch == L'\r';
-}
 
 // Display columns from a start column, tabs going to the next multiple of tab.
 long long Advance(long long column, wchar_t ch, int tab)
@@ -45,7 +42,7 @@ private:
     {
         m_started = true;
         m_lineEnd = from;
-        while (m_lineEnd < m_piece.size() && !IsLineEnd(m_piece[m_lineEnd]))
+        while (m_lineEnd < m_piece.size() && !linebreak::IsBreakChar(m_piece[m_lineEnd]))
             ++m_lineEnd;
         m_cursor = from;
         while (m_cursor < m_lineEnd && m_piece[m_cursor] != L'\t')
@@ -93,7 +90,7 @@ Appended Append(long long column, std::wstring_view text, int tab, long long max
 {
     Appended result { column, false };
     for (const wchar_t ch : text) {
-        if (IsLineEnd(ch)) {
+        if (linebreak::IsBreakChar(ch)) {
             result.tooWide |= result.column > maximum;
             result.column = 0;
         } else {
@@ -106,23 +103,16 @@ Appended Append(long long column, std::wstring_view text, int tab, long long max
 // How many characters of the piece go between two asks of keepGoing.
 constexpr size_t AskEvery = 1 << 16;
 
-// The place reached from place by the text that follows it.
-SECEditLineCol Advanced(SECEditLineCol place, std::wstring_view text)
+// The place reached from place, where the text offset lies, by text[offset, end).
+SECEditLineCol Advanced(SECEditLineCol place, std::wstring_view text, size_t offset, size_t end)
 {
-    const size_t lastBreak = text.rfind(L'\n');
-    if (lastBreak == std::wstring_view::npos)
-        return { place.m_nLine, place.m_nCol + static_cast<int>(text.size()) };
-    const auto breaks = std::count(text.begin(), text.end(), L'\n');
-    return { place.m_nLine + static_cast<int>(breaks), static_cast<int>(text.size() - lastBreak - 1) };
+    return PlaceAfter(place, text.substr(offset, end - offset), offset > 0 ? text[offset - 1] : L'\0');
 }
 
 // Whether offset lies between the CR and the LF of a line break.
 bool InsideLineBreak(ISECEditBuffer& buffer, int offset)
 {
-    int line = 0, column = 0;
-    CString pair;
-    return offset > 0 && buffer.OffsetToLineCol(offset - 1, line, column) && buffer.GetText(pair, line, column, line, column + 2)
-        && pair == L"\r\n";
+    return linebreak::Inside(buffer.GetCharAt(offset - 1), buffer.GetCharAt(offset));
 }
 
 } // namespace
@@ -147,8 +137,8 @@ EditReplaceAllText BuildReplaceAllText(std::wstring_view piece, int pieceStart, 
         const EditReplaceAllCut& last = lastCut();
         if (at <= last.piece || (at < piece.size() && piece[at] == L'\n'))
             return;
-        cuts.push_back({ at, out.size(), Advanced(last.inPiece, piece.substr(last.piece, at - last.piece)),
-            Advanced(last.inText, std::wstring_view(out).substr(last.text)), result.replaced });
+        cuts.push_back({ at, out.size(), Advanced(last.inPiece, piece, last.piece, at), Advanced(last.inText, out, last.text, out.size()),
+            result.replaced });
     };
     for (const EditMatch& match : matches) {
         if (match.offset < pieceStart)
@@ -191,8 +181,8 @@ EditReplaceAllText BuildReplaceAllText(std::wstring_view piece, int pieceStart, 
     if (piece.size() - lastCut().piece >= cutEvery)
         cutAt(copied);
     out.append(piece.substr(copied));
-    cuts.push_back({ piece.size(), out.size(), Advanced(lastCut().inPiece, piece.substr(lastCut().piece)),
-        Advanced(lastCut().inText, std::wstring_view(out).substr(lastCut().text)), result.replaced });
+    cuts.push_back({ piece.size(), out.size(), Advanced(lastCut().inPiece, piece, lastCut().piece, piece.size()),
+        Advanced(lastCut().inText, out, lastCut().text, out.size()), result.replaced });
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "editor/EditTypes.h"
 
+#include "platform/base/LineBreaks.h"
+
 int SECEditLineCol::AdjustForEdit(const SECEditLineColPair& range, BOOL insert)
 {
     const SECEditLineColPair edit = range.Normalized();
@@ -64,4 +66,12 @@ INT_PTR SECEditMLCommentArray::Add(const SECEditMLComment& span)
     }
     InsertAt(0, span);
     return 0;
+}
+
+SECEditLineCol PlaceAfter(const SECEditLineCol& place, std::wstring_view text, wchar_t before)
+{
+    const size_t lastBreakChar = text.find_last_of(L"\r\n");
+    if (lastBreakChar == std::wstring_view::npos)
+        return { place.m_nLine, place.m_nCol + static_cast<int>(text.size()) };
+    return { place.m_nLine + linebreak::Count(text.data(), text.size(), before), static_cast<int>(text.size() - lastBreakChar - 1) };
 }

@@ -6,6 +6,7 @@
 #include "platform/base/Array.h"
 
 #include <algorithm>
+#include <string_view>
 
 // A 0-based line and column; columns count characters of the line.
 class SECEditLineCol {
@@ -31,6 +32,10 @@ public:
     int m_nLine = 0;
     int m_nCol = 0;
 };
+
+// The place reached from place over text, the character before place being before: each line break
+// the text begins starts a line, and an LF that ends a CR LF begun before the text does not.
+SECEditLineCol PlaceAfter(const SECEditLineCol& place, std::wstring_view text, wchar_t before);
 
 // Two positions; the end may lie before the start.
 class SECEditLineColPair {

@@ -164,7 +164,7 @@ TEST_F(ProgramX11Regex, LineBreakCharactersAndEmptyMatchesAreReplacedAsReplaceAl
         bool endsInBox;     // Replace's last search finds nothing
         const char* replaced; // by those presses
     };
-    // The first \n replaced leaves a lone CR, where the caret stops: the next match is found, not replaced.
+    // The first \n replaced leaves a lone CR, which ends its line: the next match is found, not replaced.
     const Row rows[] = {
         { "\\s", "_", "ab__cd__", 5, true, "ab__cd__" },
         { "\\n", "_", "ab\r_cd\r_", 2, false, "ab\r_cd\r\n" },
@@ -182,6 +182,42 @@ TEST_F(ProgramX11Regex, LineBreakCharactersAndEmptyMatchesAreReplacedAsReplaceAl
         ExpectSaved(path, row.replaced);
         ASSERT_NO_FATAL_FAILURE(Reload(path, lines));
     }
+}
+
+// A file with lone CRs, edited with real keys: the text after a lone CR is a line of its own, which
+// Find Next (of plain text, and of a pattern that looks behind at the CR) selects and typing then
+// replaces; Ctrl+C with nothing selected copies the caret's line with its lone CR; Replace pressed
+// through the text writes what Replace All writes, $ matching at the end of every line. Each file
+// saved holds every other byte as it was loaded.
+TEST_F(ProgramX11Regex, ALoneCarriageReturnEndsALineForFindTypingCopyAndReplace)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool", "xclip");
+    const std::string text = "word1 word2\rword3\nab\rcd\r\nef";
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(StartWithFile("lone-cr.vbs", text, path));
+    ASSERT_EQ(Xdotool("key ctrl+Home"), 0);
+
+    // Find Next closes the Find dialog once it has found the text.
+    const auto findAndType = [&](const std::string& pattern, bool tick, const std::string& typed) {
+        ASSERT_NO_FATAL_FAILURE(TypeIntoTheFindDialog(pattern, tick));
+        ASSERT_EQ(Xdotool("key Return"), 0);
+        ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Find").has_value(); })) << "nothing found: " << Picture();
+        ASSERT_EQ(Xdotool("type '" + typed + "'"), 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(findAndType("word3", false, "@"));
+    ExpectSaved(path, "word1 word2\r@\nab\rcd\r\nef");
+    ASSERT_EQ(Xdotool("key ctrl+Home Down Down ctrl+c"), 0);
+    EXPECT_TRUE(WaitFor([&] { return Clipboard() == "ab\r"; })) << "copied: " << Clipboard();
+    ASSERT_NO_FATAL_FAILURE(findAndType("(?<=\\r)cd", true, "#"));
+    ExpectSaved(path, "word1 word2\r@\nab\r#\r\nef");
+
+    const std::string ended = "word1 word2 <\rword3 <\nab <\rcd <\r\nef <";
+    ASSERT_NO_FATAL_FAILURE(Reload(path, text));
+    ASSERT_NO_FATAL_FAILURE(ReplaceThrough("$", " <", 6, false));
+    ExpectSaved(path, ended);
+    ASSERT_NO_FATAL_FAILURE(Reload(path, text));
+    ASSERT_NO_FATAL_FAILURE(ReplaceAll("$", " <", ""));
+    ExpectSaved(path, ended);
 }
 
 // A pattern that needs too much backtracking (a line of 30,000 a's and a b for "(a|aa)+$") is told

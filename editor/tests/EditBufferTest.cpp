@@ -1,5 +1,7 @@
 #include "editor/EditBuffer.h"
 
+#include "EditTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,19 +35,48 @@ TEST(EditBuffer, EmptyBufferHasOneEmptyLine)
     EXPECT_EQ(buffer.LineColToOffset(1, 0), -1);
 }
 
-TEST(EditBuffer, CarriageReturnEndsTheLineTextButOnlyLineFeedStartsALine)
+// A line ends at each CR LF, LF or lone CR, and at nothing else; an edit that makes or parts a CR
+// LF, at either of its ends or inside it, leaves the index holding the text's lines, whether the
+// lines were indexed before it or not, and reports where its text now lies.
+TEST(EditBuffer, EachLineBreakEndsALineAndEditsThatMakeOrPartACrLfKeepTheIndexExact)
 {
-    SECEditBlockBuffer buffer;
-    Insert(buffer, 0, 0, L"a\r\nb");
-    EXPECT_EQ(buffer.GetLineCount(), 2);
-    EXPECT_EQ(buffer.GetLineLength(0), 1);
-    EXPECT_EQ(buffer.GetLineLengthWithEnd(0), 3);
-    EXPECT_EQ(buffer.LineColToOffset(1, 0), 3);
-    EXPECT_EQ(buffer.LineColToOffset(0, 4), -1) << "a column past the line end is no position";
-
-    Insert(buffer, 1, 1, L"\rc");
-    EXPECT_EQ(buffer.GetLineCount(), 2) << "a lone CR makes no line";
-    EXPECT_EQ(buffer.GetLineLength(1), 1);
+    struct Row {
+        const wchar_t* text;
+        SECEditLineColPair range; // an insertion at its start when inserted is given, else a deletion
+        const wchar_t* inserted;
+        const wchar_t* after;
+        SECEditLineColPair placed; // where the inserted text lies
+    };
+    const Row rows[] = {
+        { L"a\r\nb\nc\rd\fe\u2028f\u0085g\vh\u2029i", { 3, 0, 3, 0 }, L"x", L"a\r\nb\nc\rxd\fe\u2028f\u0085g\vh\u2029i", { 3, 0, 3, 1 } },
+        { L"a\rb", { 1, 0, 1, 0 }, L"\nx", L"a\r\nxb", { 0, 2, 1, 1 } },           // an LF after a lone CR
+        { L"a\nb", { 0, 1, 0, 1 }, L"x\r", L"ax\r\nb", { 0, 1, 0, 3 } },           // a CR before an LF
+        { L"a\r\nb", { 0, 2, 0, 2 }, L"x", L"a\rx\nb", { 1, 0, 1, 1 } },           // inside a CR LF
+        { L"ab\r", { 1, 0, 1, 0 }, L"\ncd", L"ab\r\ncd", { 0, 3, 1, 2 } },         // a file read in pieces
+        { L"a\rb\nc", { 1, 0, 1, 1 }, nullptr, L"a\r\nc", {} },                    // what lay between them
+        { L"a\r\nb", { 0, 1, 0, 2 }, nullptr, L"a\nb", {} },                        // the CR of a CR LF
+        { L"a\r\nb", { 0, 2, 1, 0 }, nullptr, L"a\rb", {} },                        // its LF
+        { L"\r\rb\n\n", { 2, 0, 2, 1 }, nullptr, L"\r\r\n\n", {} },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << CString(row.after).ToUtf8());
+        for (const bool indexedBefore : { false, true }) {
+            SECEditBlockBuffer buffer;
+            Insert(buffer, 0, 0, row.text);
+            if (indexedBefore) {
+                ASSERT_TRUE(edittest::IndexIsTheLinesOf(buffer, row.text));
+            }
+            if (row.inserted) {
+                SECEditLineColPair range = row.range;
+                ASSERT_TRUE(buffer.InsertText(range, row.inserted, -1));
+                EXPECT_EQ(range, row.placed);
+            } else {
+                ASSERT_TRUE(buffer.DeleteText(row.range));
+            }
+            EXPECT_EQ(AllText(buffer), row.after);
+            EXPECT_TRUE(edittest::IndexIsTheLinesOf(buffer, row.after)) << "indexed before: " << indexedBefore;
+        }
+    }
 }
 
 TEST(EditBuffer, TextWithoutLineFeedIsOneLine)
@@ -102,12 +133,7 @@ TEST(EditBuffer, ScatteredEditsMatchAPlainString)
         seed = seed * 1103515245u + 12345u;
         return (seed >> 8) % range;
     };
-    auto lineStart = [&reference](int line) {
-        size_t offset = 0;
-        for (int i = 0; i < line; ++i)
-            offset = reference.find(L'\n', offset) + 1;
-        return offset;
-    };
+    auto lineStart = [&reference](int line) { return static_cast<size_t>(edittest::SplitLines(reference)[line].start); };
     // The text is stored a byte a character until the first character above U+00FF comes.
     const wchar_t latin[] = L"abc \t\n\rx\u00E9z";
     const wchar_t wide[] = L"abc \t\n\rx\u03A9z";
@@ -135,15 +161,7 @@ TEST(EditBuffer, ScatteredEditsMatchAPlainString)
             ASSERT_TRUE(buffer.DeleteText(SECEditLineColPair(line, column, endLine, endColumn)));
             reference.erase(offset, count);
         }
-        ASSERT_EQ(buffer.GetLineCount(), static_cast<int>(std::count(reference.begin(), reference.end(), L'\n')) + 1) << step;
-        // The edited line (whose length was known before the edit) and one other.
-        for (const int probe : { line, static_cast<int>(next(buffer.GetLineCount())) }) {
-            const size_t start = lineStart(probe);
-            const size_t end = std::min(reference.find_first_of(L"\r\n", start), reference.size());
-            CString text;
-            ASSERT_TRUE(buffer.GetText(text, probe, 0, probe, buffer.GetLineLength(probe))) << step;
-            ASSERT_EQ(text.str(), reference.substr(start, end - start)) << step;
-        }
+        ASSERT_TRUE(edittest::IndexIsTheLinesOf(buffer, reference)) << step;
     }
     EXPECT_TRUE(buffer.IsWide());
     EXPECT_EQ(AllText(buffer).str(), reference);

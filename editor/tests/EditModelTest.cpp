@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 using divuzura::foundation::CMvcCommand;
 using namespace edittest;
@@ -107,8 +108,9 @@ TEST_F(EditModel, UndoAndRedoRestoreTextWithLineBreaks)
     EXPECT_EQ(Text(), L"first\r\nsecond\r\nthird");
 }
 
-// Random insertions and deletions, some grouped, some making lines too long: undoing every step
-// gives back each earlier text exactly, and redoing gives back the last one.
+// Random insertions and deletions, some grouped, some making lines too long, CRs and LFs among
+// them: undoing every step gives back each earlier text exactly, and redoing each later one, every
+// time with the lines of that text.
 TEST_F(EditModel, ScatteredEditsUndoAndRedoExactly)
 {
     unsigned seed = 777;
@@ -139,6 +141,7 @@ TEST_F(EditModel, ScatteredEditsUndoAndRedoExactly)
                                                       : static_cast<int>(next(m_edit.GetLineLength(endLine) + 1));
                 ASSERT_TRUE(m_edit.DeleteText(line, column, endLine, endColumn));
             }
+            ASSERT_TRUE(IndexIsTheLinesOf(*m_edit.GetBuffer(), Text().view())) << step;
             m_edit.GetLineColor(static_cast<int>(next(m_edit.GetLineCount())));
         }
         if (grouped)
@@ -148,10 +151,13 @@ TEST_F(EditModel, ScatteredEditsUndoAndRedoExactly)
     for (int step = static_cast<int>(texts.size()) - 2; step >= 0; --step) {
         ASSERT_NE(m_edit.Undo(), nullptr) << step;
         ASSERT_EQ(Text(), texts[step]) << step;
+        ASSERT_TRUE(IndexIsTheLinesOf(*m_edit.GetBuffer(), Text().view())) << step;
     }
     EXPECT_EQ(m_edit.Undo(), nullptr);
-    while (m_edit.Redo())
-        ;
+    for (size_t step = 1; m_edit.Redo(); ++step) {
+        ASSERT_EQ(Text(), texts[step]) << step;
+        ASSERT_TRUE(IndexIsTheLinesOf(*m_edit.GetBuffer(), Text().view())) << step;
+    }
     EXPECT_EQ(Text(), texts.back());
 }
 
@@ -167,14 +173,64 @@ TEST_F(EditModel, NulCharacterInsideTextSurvivesUndoAndRedo)
     EXPECT_EQ(Text(), text);
 }
 
-TEST_F(EditModel, TextAfterALoneCarriageReturnCanBeDeletedAndRestored)
+// An edit beside a CR LF, or between a lone CR and an LF, gives the text it asks for, with the
+// lines of that text; its undo gives back the text before, its redo the text after, each with its
+// lines; and the place the insertion reports lies on a line, never between a CR and its LF.
+TEST_F(EditModel, EditsThatMakeOrPartACrLfKeepTheLinesThroughUndoAndRedo)
 {
-    m_edit.InsertText(0, 0, L"x\r\ny\rzz");
-    ASSERT_TRUE(m_edit.Undo());
-    EXPECT_EQ(Text(), L"") << "the insertion's end lies after the CR";
-    m_edit.Redo();
-    ASSERT_TRUE(m_edit.DeleteText(1, 1, 1, 4));
-    EXPECT_EQ(Text(), L"x\r\ny");
+    const std::wstring longLine(3000, L'w');
+    struct Row {
+        std::wstring text;
+        std::function<bool(SECEdit&, SECEditLineColPair&)> edit;
+        std::wstring after;
+    };
+    const auto insert = [](int line, int column, std::wstring text) {
+        return [=](SECEdit& edit, SECEditLineColPair& placed) {
+            placed = SECEditLineColPair(line, column, 0, 0);
+            return edit.InsertTextAt(placed, text.c_str(), static_cast<int>(text.size())) != FALSE;
+        };
+    };
+    const auto remove = [](int line, int column, int endLine, int endColumn) {
+        return [=](SECEdit& edit, SECEditLineColPair&) { return edit.DeleteText(line, column, endLine, endColumn) != FALSE; };
+    };
+    const auto replace = [](int line, int column, int endLine, int endColumn, std::wstring text) {
+        return [=](SECEdit& edit, SECEditLineColPair&) {
+            return edit.ReplaceText(SECEditLineColPair(line, column, endLine, endColumn), text.c_str()) != FALSE;
+        };
+    };
+    const Row rows[] = {
+        { L"a\rb", insert(1, 0, L"\nx"), L"a\r\nxb" },
+        { L"a\nb", insert(0, 1, L"x\r"), L"ax\r\nb" },
+        { L"a\r", insert(1, 0, L"\n"), L"a\r\n" },
+        { L"a\rb\nc", remove(1, 0, 1, 1), L"a\r\nc" },
+        { L"\r\rb\n\n", remove(2, 0, 2, 1), L"\r\r\n\n" },
+        { L"x\ry\rzz", remove(1, 1, 2, 2), L"x\ry" },
+        { L"a\rb\nc", replace(1, 0, 1, 1, L"x"), L"a\rx\nc" },
+        { L"a\rb\nc", replace(1, 0, 1, 1, L"\nx\r"), L"a\r\nx\r\nc" },
+        { L"a\r\nb", replace(0, 1, 1, 0, L"\r"), L"a\rb" },
+        // A line grown too long is broken between a lone CR before it and an LF after it.
+        { L"x\ry\nz", insert(1, 1, longLine), L"x\ry" + longLine.substr(0, 2047) + L"\r\n" + longLine.substr(2047) + L"\nz" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << CString(row.after.c_str()).ToUtf8());
+        m_edit.SetText(row.text.c_str());
+        m_edit.ResetUndo();
+        SECEditLineColPair placed(-1, -1, -1, -1);
+        ASSERT_TRUE(row.edit(m_edit, placed));
+        EXPECT_EQ(Text(), row.after.c_str());
+        EXPECT_TRUE(IndexIsTheLinesOf(*m_edit.GetBuffer(), row.after));
+        if (placed.m_start.m_nLine >= 0) {
+            for (const SECEditLineCol& end : { placed.m_start, placed.m_end })
+                EXPECT_LE(end.m_nCol, m_edit.GetLineLength(end.m_nLine)) << "the insertion's place lies inside a line break";
+        }
+        ASSERT_NE(m_edit.Undo(), nullptr);
+        EXPECT_EQ(Text(), row.text.c_str());
+        EXPECT_TRUE(IndexIsTheLinesOf(*m_edit.GetBuffer(), row.text));
+        EXPECT_EQ(m_edit.Undo(), nullptr) << "the edit was one step";
+        ASSERT_NE(m_edit.Redo(), nullptr);
+        EXPECT_EQ(Text(), row.after.c_str());
+        EXPECT_TRUE(IndexIsTheLinesOf(*m_edit.GetBuffer(), row.after));
+    }
 }
 
 TEST_F(EditModel, HistoryKeeps256Steps)

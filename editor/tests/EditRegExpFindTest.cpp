@@ -89,9 +89,6 @@ struct Case {
     bool regExp = true;
     std::optional<std::vector<std::pair<int, int>>> matches;
     std::optional<std::wstring> replacedAll;
-    // The caret stops at a lone CR (the line's text ends there for it), so a match that runs past
-    // one is never selected whole: such a row checks Replace All and Mark All only.
-    bool selectable = true;
     // Find Next pressed from the text's start meets every match in turn, and Replace pressed
     // through the text gives what Replace All gives (a row whose replacements change no later
     // match's context).
@@ -125,15 +122,6 @@ Expected Expect(const Case& c)
         expected.replacements[0] = expected.replacedAll.substr(offset, expected.replacedAll.size() - (c.text.size() - length));
     }
     return expected;
-}
-
-// The editor's (line, column) of an offset: lines end at LF, a lone CR stays inside its line.
-SECEditLineCol PlaceOf(const std::wstring& text, int offset)
-{
-    const std::wstring_view before = std::wstring_view(text).substr(0, offset);
-    const size_t lineFeed = before.rfind(L'\n');
-    const int line = static_cast<int>(std::count(before.begin(), before.end(), L'\n'));
-    return { line, static_cast<int>(lineFeed == std::wstring_view::npos ? offset : offset - lineFeed - 1) };
 }
 
 class EditRegExpFindDialogs : public EditViewTest {
@@ -260,7 +248,7 @@ protected:
         if (found == expected.matches.end())
             found = expected.matches.begin();
 
-        if (c.selectable) {
+        {
             Start(c);
             ASSERT_NO_FATAL_FAILURE(Open(c, true));
             Press(VK_RETURN);
@@ -273,7 +261,7 @@ protected:
         }
 
         const size_t index = static_cast<size_t>(found - expected.matches.begin());
-        if (c.selectable && found != expected.matches.end() && expected.replacements[index]) {
+        if (found != expected.matches.end() && expected.replacements[index]) {
             Start(c);
             ASSERT_NO_FATAL_FAILURE(Open(c, false));
             Press('R', Alt); // selects the match
@@ -395,7 +383,7 @@ TEST_P(EditRegExpFindBlocks, FindReplaceAndMarkAllSeeTheWholeTextAsAScriptsRegEx
         { L"\\r\\n", L"$&$&", L"ab\r\ncd\r\nef\r\n" },
         { L"b\\r\\nc", L"[$&]", L"ab\r\ncd\r\nef\r\n" },
         { L"a\\nb", L"<$&>", L"a\nb" },
-        { .pattern = L"b\\rc", .replacement = L"[$&]", .text = L"ab\rcd\r\n", .selectable = false },
+        { L"b\\rc", L"[$&]", L"ab\rcd\r\n" },
         { L"(\\w+)\\r\\n(\\w+)", L"[$2|$1|$&]", L"one\r\ntwo\r\nthree\r\nfour" },
         // Line breaks of every kind are one unit.
         { .pattern = L"$", .replacement = L";", .text = L"aa\r\nbb", .matches = { { { 2, 0 }, { 6, 0 } } },

@@ -15,8 +15,19 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// Positions print as (line, column), ranges as two of them.
+inline void PrintTo(const SECEditLineCol& p, std::ostream* os) { *os << "(" << p.m_nLine << ", " << p.m_nCol << ")"; }
+inline void PrintTo(const SECEditLineColPair& range, std::ostream* os)
+{
+    PrintTo(range.m_start, os);
+    *os << "-";
+    PrintTo(range.m_end, os);
+}
 
 namespace edittest {
 
@@ -44,6 +55,63 @@ inline testing::AssertionResult SameText(const std::wstring& actual, const std::
     return testing::AssertionFailure() << "the texts (" << actual.size() << " and " << expected.size() << " characters) part at line "
                                        << std::count(actual.begin(), actual.begin() + static_cast<std::ptrdiff_t>(at), L'\n') << ", column "
                                        << at - lineStart << ": \"" << lineOf(actual) << "\" where \"" << lineOf(expected) << "\" was expected";
+}
+
+// The lines a text holds as the editor is to show them, each with the offset it starts at: a line
+// ends at a CR LF, an LF or a CR alone, and at nothing else. Written out here apart from the
+// program's rule, to check it.
+struct TextLine {
+    int start = 0;
+    std::wstring text;
+};
+inline std::vector<TextLine> SplitLines(std::wstring_view text)
+{
+    std::vector<TextLine> lines(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != L'\r' && text[i] != L'\n') {
+            lines.back().text += text[i];
+            continue;
+        }
+        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
+            ++i;
+        lines.push_back({ static_cast<int>(i + 1), {} });
+    }
+    return lines;
+}
+
+// The line and column of an offset among the text's lines.
+inline SECEditLineCol PlaceOf(std::wstring_view text, int offset)
+{
+    const std::vector<TextLine> lines = SplitLines(text);
+    int line = 0;
+    while (line + 1 < static_cast<int>(lines.size()) && lines[line + 1].start <= offset)
+        ++line;
+    return { line, offset - lines[line].start };
+}
+
+// Whether the buffer's line index holds the text's lines: their count, starts, lengths with and
+// without the line break, and texts, and each line's start and end read back from offsets.
+inline testing::AssertionResult IndexIsTheLinesOf(ISECEditBuffer& buffer, std::wstring_view text)
+{
+    const std::vector<TextLine> lines = SplitLines(text);
+    if (buffer.GetLineCount() != static_cast<int>(lines.size()))
+        return testing::AssertionFailure() << buffer.GetLineCount() << " lines where " << lines.size() << " were expected";
+    for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
+        const TextLine& expected = lines[line];
+        const int next = line + 1 < static_cast<int>(lines.size()) ? lines[line + 1].start : static_cast<int>(text.size());
+        CString read;
+        int startLine = -1, startColumn = -1, endLine = -1, endColumn = -1;
+        const int length = static_cast<int>(expected.text.size());
+        if (buffer.LineColToOffset(line, 0) != expected.start || buffer.GetLineLength(line) != length
+            || buffer.GetLineLengthWithEnd(line) != next - expected.start || !buffer.GetText(read, line, 0, line, length)
+            || read.view() != expected.text || !buffer.OffsetToLineCol(expected.start, startLine, startColumn)
+            || !buffer.OffsetToLineCol(expected.start + length, endLine, endColumn) || startLine != line || startColumn != 0
+            || endLine != line || endColumn != length)
+            return testing::AssertionFailure() << "line " << line << " is not \"" << CString(expected.text.c_str()).ToUtf8() << "\" at "
+                                               << expected.start << " (" << buffer.GetLineLength(line) << " characters at "
+                                               << buffer.LineColToOffset(line, 0) << ")";
+    }
+    return testing::AssertionSuccess();
 }
 
 // Collects the texts of message boxes shown while it lives.

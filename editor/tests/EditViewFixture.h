@@ -16,9 +16,6 @@
 
 #include <new>
 
-// Positions print as (line, column).
-inline void PrintTo(const SECEditLineCol& p, std::ostream* os) { *os << "(" << p.m_nLine << ", " << p.m_nCol << ")"; }
-
 namespace edittest {
 
 // count lines "line 0" ... each with its break (so count + 1 lines in the model).

@@ -420,7 +420,10 @@ private:
         record.description = duk_is_string(m_context, -1) ? StackText(m_context, -1) : Describe(name, message);
         duk_pop_n(m_context, 5);
 
+        // The interpreter's lines end at U+2028 and U+2029 too; the report's are the editor's.
         long line = lineNumber > 0 ? static_cast<long>(lineNumber) : LineFromMessage(message);
+        if (line > 0)
+            line = 1 + static_cast<long>(script::SourceLineOfJavaScriptLine(unit.lines, static_cast<size_t>(line - 1)));
         if (line > 0 && static_cast<size_t>(line) <= unit.lines.size()) {
             record.line = line - 1;
             // The interpreter reports no column: the statement's first character stands for it.

@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <pcre2.h>
 
+#include "platform/base/LineBreaks.h"
 #include "platform/script/RunningScript.h"
 #include "platform/script/VbsErrors.h"
 #include "platform/script/VbsObjects.h"
@@ -146,7 +147,7 @@ private:
 // Whether the place at lies between the CR and the LF of a line break.
 bool InsideLineBreak(PCRE2_SPTR text, size_t length, size_t at)
 {
-    return at > 0 && at < length && text[at - 1] == U'\r' && text[at] == U'\n';
+    return at > 0 && at < length && linebreak::Inside(static_cast<wchar_t>(text[at - 1]), static_cast<wchar_t>(text[at]));
 }
 
 // The callout that ends a pattern searched in a text editor's lines (the one it begins with is 255).
@@ -163,7 +164,7 @@ int RefuseEmptyInsideLineBreak(const pcre2_callout_block* block)
 }
 
 // What a pattern becomes for a text editor's lines, read in one pass over it: ^ and $ hold at a
-// line end of any kind but never between a CR and its LF, and a variant in which \G never holds
+// line break (CR LF, LF or a lone CR) but never between a CR and its LF, and a variant in which \G never holds
 // (for a search that goes on where no match ended). Escapes, \Q...\E quotes, character classes,
 // comments, callout strings and verbs' names are passed over as they stand. Also how deeply
 // lookbehinds nest, the rewritten ^ and $ counted: the engine tells the longest lookbehind, and a
@@ -471,7 +472,7 @@ private:
     }
 
     // 0, or the number of the error the pattern raises. For a text editor's lines (lineBreakUnits)
-    // a line end of any kind is one unit for ^, $ and empty matches: ^ also matches after a line
+    // a line break (CR LF, LF or a lone CR, and nothing else) is one unit for ^, $ and empty matches: ^ also matches after a line
     // break that ends the text (the empty last line is a line too), ^ and $ never hold between a
     // CR and its LF, and an empty match there gives way to the pattern's next way (a callout at
     // the pattern's end refuses it). A pattern that cannot be so rewritten (a start-of-pattern
@@ -485,7 +486,12 @@ private:
         m_codeWithoutG.reset();
         m_codeForLines = lineBreakUnits;
         std::unique_ptr<pcre2_compile_context, CompileContextDeleter> context(pcre2_compile_context_create(nullptr));
-        pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANY);
+        // A text editor's lines end where the program's lines do (platform/base/LineBreaks.h: CR LF,
+        // LF or a lone CR, PCRE2's "any CRLF"), for ^, $, \Z, . and \R alike; a script's at any of
+        // Unicode's line ends.
+        pcre2_set_newline(context.get(), lineBreakUnits ? PCRE2_NEWLINE_ANYCRLF : PCRE2_NEWLINE_ANY);
+        if (lineBreakUnits)
+            pcre2_set_bsr(context.get(), PCRE2_BSR_ANYCRLF);
         pcre2_set_parens_nest_limit(context.get(), 200);
         // Searches run on valid stretches of text only (see Search), so the UTF check is left to them.
         uint32_t options = PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_DOLLAR_ENDONLY;

@@ -31,8 +31,8 @@ constexpr DISPID DISPID_MATCH_SUBMATCHES = 10003;
 struct IRegExpPositions : IUnknown {
     // Appends the first match in text that starts at from or later (every such match when all) as
     // (first index, length). The text is seen whole: what lies before from is context for ^, \b and
-    // lookbehind. With lineBreakUnits a line end (CR LF, LF or CR) is one unit for ^, $ and empty
-    // matches, as a text editor sees it: neither ^ nor $ nor an empty match falls between a CR and
+    // lookbehind. With lineBreakUnits a line break (CR LF, LF or a lone CR, and no other line end)
+    // is one unit for ^, $ and empty matches, as a text editor sees it: neither ^ nor $ nor an empty match falls between a CR and
     // its LF (an empty match there gives way to the pattern's next way at the same start), and ^
     // also matches after a line break that ends the text (its empty last line); a pattern that
     // consumes characters sees CR and LF as the characters they are. With groups, also appends

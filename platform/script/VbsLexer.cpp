@@ -1,5 +1,6 @@
 #include "platform/script/VbsLexer.h"
 
+#include "platform/base/LineBreaks.h"
 #include "platform/script/VbsErrors.h"
 
 #include <cmath>
@@ -29,10 +30,8 @@ public:
             token.column = static_cast<int>(m_pos - m_lineStart);
             token.spaceBefore = space;
             space = false;
-            if (c == L'\r' || c == L'\n') {
-                ++m_pos;
-                if (c == L'\r' && m_pos < m_text.size() && m_text[m_pos] == L'\n')
-                    ++m_pos;
+            if (const size_t lineBreak = linebreak::LengthAt(m_text, m_pos)) {
+                m_pos += lineBreak;
                 NewLine();
                 token.kind = Tok::Newline;
             } else if (c == L'\'') {
@@ -108,7 +107,7 @@ private:
 
     void SkipToLineEnd()
     {
-        while (m_pos < m_text.size() && m_text[m_pos] != L'\r' && m_text[m_pos] != L'\n')
+        while (m_pos < m_text.size() && !linebreak::IsBreakChar(m_text[m_pos]))
             ++m_pos;
     }
 
@@ -118,13 +117,9 @@ private:
         size_t p = m_pos + 1;
         while (p < m_text.size() && (m_text[p] == L' ' || m_text[p] == L'\t'))
             ++p;
-        if (p < m_text.size() && m_text[p] != L'\r' && m_text[p] != L'\n')
+        if (p < m_text.size() && !linebreak::IsBreakChar(m_text[p]))
             return false;
-        if (p < m_text.size() && m_text[p] == L'\r')
-            ++p;
-        if (p < m_text.size() && m_text[p] == L'\n')
-            ++p;
-        m_pos = p;
+        m_pos = p + linebreak::LengthAt(m_text, p);
         NewLine();
         return true;
     }
