@@ -529,6 +529,62 @@ TEST_F(ProgramTest, ARegistryFileThatCannotBeReadIsNamedWithItsCauseAtTheStart)
     }
 }
 
+// A settings folder the program cannot use is told once, when that is found, with the system's
+// reason: at the start (a file, or a link without end, in its place; a home that is a file), after which
+// the end says nothing more and writes nothing; or at the end, when it was lost during the session.
+TEST_F(ProgramTest, ASettingsFolderThatCannotBeUsedIsToldOnceWhenThatIsFound)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = m_settings.settings(), home = m_settings.root() + "/home";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const wchar_t* cause;
+        bool duringTheSession = false;
+    } shapes[] = {
+        { "a file in its place", [&] { TempSettingsFolder::WriteAll(folder, "not a folder"); }, L"\nIt could not be made: Not a directory." },
+        { "a link without end in its place", [&] { fs::create_symlink("Formulon", folder); },
+            L"\nIt could not be made: Too many levels of symbolic links." },
+        { "a home that is a file", [&] {
+             TempSettingsFolder::WriteAll(home, "not a folder");
+             ::setenv("HOME", home.c_str(), 1);
+             ::unsetenv("XDG_CONFIG_HOME");
+         }, L"/home/.config/Formulon\nIt could not be made: Not a directory." },
+        { "a file put in its place during the session", [&] { TempSettingsFolder::WriteAll(folder, "not a folder"); },
+            L"\nIt could not be made: Not a directory.", true },
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        ScopedEnv homeVariable("HOME", m_settings.root()), configVariable("XDG_CONFIG_HOME", m_settings.root());
+        fs::remove_all(folder);
+        fs::remove_all(home);
+        m_messages.clear();
+        if (!shape.duringTheSession) {
+            ASSERT_NO_FATAL_FAILURE(shape.make());
+        }
+        ASSERT_TRUE(Start());
+        if (shape.duringTheSession) {
+            ASSERT_TRUE(m_messages.empty()) << CString(m_messages[0].c_str()).ToUtf8();
+            fs::remove_all(folder);
+            ASSERT_NO_FATAL_FAILURE(shape.make());
+        } else {
+            ASSERT_EQ(m_messages.size(), 1u);
+            EXPECT_EQ(m_messages[0].find(L"The settings folder cannot be used:\n"), 0u) << CString(m_messages[0].c_str()).ToUtf8();
+            EXPECT_NE(m_messages[0].find(shape.cause), std::wstring::npos) << CString(m_messages[0].c_str()).ToUtf8();
+        }
+        Calculate(L"6*7");
+        Stop();
+        ASSERT_EQ(m_messages.size(), 1u) << "told again, or not at all";
+        if (shape.duringTheSession) {
+            EXPECT_EQ(m_messages[0].find(L"The settings could not be saved. The settings folder cannot be used:\n"), 0u)
+                << CString(m_messages[0].c_str()).ToUtf8();
+            EXPECT_NE(m_messages[0].find(shape.cause), std::wstring::npos) << CString(m_messages[0].c_str()).ToUtf8();
+        }
+        std::error_code unknown;
+        EXPECT_FALSE(fs::is_directory(folder, unknown)) << "the settings went where the start said they could not";
+    }
+}
+
 // A settings file past what one may hold (a registry with a 100 MB line, a last-content file with
 // a million keys or a 50 MB section name) is told of once, naming the copy the end then makes beside
 // an earlier one; the end moves the file aside there and saves the session's settings to a fresh file.
