@@ -2,6 +2,7 @@
 
 #include "app/DlgCalendarView.h"
 #include "app/FlnApp.h"
+#include "app/FrameSettings.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/StringFormat.h"
 #include "res/Formulon.h"
@@ -147,7 +148,7 @@ void CDateFile::OnSaveContent(CDlgCalendarView& view)
         return;
     view.m_strFileName = file;
     if (!Save(view, file))
-        AfxMessageBox(L"The date file could not be written:\n" + file, MB_ICONEXCLAMATION | MB_OK);
+        AfxMessageBox(L"The content could not be saved. " + WriteFailureText(file), MB_ICONEXCLAMATION | MB_OK);
 }
 
 void CDateFile::OnLoadContent(CDlgCalendarView& view)

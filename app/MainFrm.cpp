@@ -449,8 +449,7 @@ void CMainFrame::LoadSettings()
         // A file too large to be read is told of as damaged.
         if (!report.IsEmpty() && !(toldUnreadable && m_lastContentDamaged))
             m_loadProblems.push_back(report);
-        if (const CString note = CFormulaPageFile::CutReport(path, cut); !note.IsEmpty())
-            m_loadStatusNote += (m_loadStatusNote.IsEmpty() ? L"" : L" ") + note;
+        NoteCutTexts(path, cut);
     }
     if (calendar) {
         std::vector<CString> refused;
@@ -471,9 +470,14 @@ void CMainFrame::LoadParameterFile(const CString& path)
     const ContentLoad load = CFormulaPageFile::Load(*view, path, &problems, &cut);
     if (const CString report = ContentLoadReport(path, load, problems); !report.IsEmpty())
         m_loadProblems.push_back(report);
+    NoteCutTexts(path, cut);
+    m_formulaFile.SetLastFile(path);
+}
+
+void CMainFrame::NoteCutTexts(const CString& path, const std::vector<CString>& cut)
+{
     if (const CString note = CFormulaPageFile::CutReport(path, cut); !note.IsEmpty())
         m_loadStatusNote += (m_loadStatusNote.IsEmpty() ? L"" : L" ") + note;
-    m_formulaFile.SetLastFile(path);
 }
 
 LRESULT CMainFrame::OnReportLoadProblems(WPARAM, LPARAM)

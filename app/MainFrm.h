@@ -110,6 +110,8 @@ private:
     void CreateSpeech();
     void SetWindowIcons();
     void LoadSettings();
+    // The texts a load at start-up cut, for the status bar once the window shows.
+    void NoteCutTexts(const CString& path, const std::vector<CString>& cut);
     // Why the settings or the last content could not be written; empty when both were.
     CString SaveSettings();
     class CFlnView* FormulaPageIfActive() const;
