@@ -2,7 +2,8 @@
 // tests wait wherever its own limit could otherwise run out on a loaded machine before the event a
 // test means: the end a termination signal asks (the last resort's grace and end limit), another
 // client's text for a paste, the update check's download, the first client of a program the bus
-// started, and a script's call to another program's object. A test that checks one of these giving up sets a shorter limit of its own.
+// started, a script's call to another program's object, and the answers of the print service, the
+// sound system and the session bus. A test that checks one of these giving up sets a shorter limit of its own.
 
 #include "platform/base/tests/WaitUntil.h"
 
@@ -19,7 +20,8 @@ public:
     {
         const std::string limit = std::to_string(kWaitLimitMs);
         for (const char* name : { "FORMULON_END_WAIT_MS", "FORMULON_SELECTION_WAIT_MS", "FORMULON_UPDATE_WAIT_MS",
-                                  "FORMULON_AUTOMATION_IDLE_MS", "FORMULON_PROXY_CALL_WAIT_MS" })
+                                  "FORMULON_AUTOMATION_IDLE_MS", "FORMULON_PROXY_CALL_WAIT_MS", "FORMULON_PRINT_WAIT_MS",
+                                  "FORMULON_SOUND_WAIT_MS", "FORMULON_BUS_WAIT_MS" })
             ::setenv(name, limit.c_str(), 1);
     }
 };

@@ -544,11 +544,10 @@ protected:
     }
 
     // Whether a box of the program's shows a line of text: the line is drawn here as boxes draw
-    // theirs (the dialog font, the window-text colour on the face colour) and looked for, pixel for
-    // pixel, in the box on the server.
-    bool BoxShowsLine(Window box, const std::wstring& line)
+    // theirs (the dialog font, or the font given, the window-text colour on the face colour) and
+    // looked for, pixel for pixel, in the box on the server.
+    bool BoxShowsLine(Window box, const std::wstring& line, HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT))
     {
-        HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
         RECT size {};
         {
             TestCanvas measure(1, 1);

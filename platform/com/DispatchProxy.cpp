@@ -8,7 +8,9 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/SessionBusLibrary.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -66,8 +68,10 @@ struct PendingReply {
 };
 
 // Sends `call` and waits for its reply, at most the call time-out; the bus synthesises an error
-// reply for a call that timed out. Asks the thread's poll between waits of kPollIntervalUsec and
-// gives up with E_ABORT when it says stop: dropping the slot drops the reply that may come later.
+// reply for a call that timed out, and a bus that has not even taken the connection by then (its
+// handshake unanswered, when no reply can time out) is given up here. Asks the thread's poll
+// between waits of kPollIntervalUsec and gives up with E_ABORT when it says stop: dropping the slot
+// drops the reply that may come later.
 HRESULT AwaitReply(sd_bus* bus, sd_bus_message* call, BusMessagePtr& reply)
 {
     PendingReply pending;
@@ -76,13 +80,17 @@ HRESULT AwaitReply(sd_bus* bus, sd_bus_message* call, BusMessagePtr& reply)
     if (r < 0)
         return HresultFromBusError(r);
     std::unique_ptr<sd_bus_slot, BusSlotUnref> held(slot);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(CallTimeoutUsec());
     while (!pending.arrived) {
         r = SessionBus().process(bus, nullptr);
         if (r > 0)
             continue;
         if (r >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+                return RPC_S_SERVER_UNAVAILABLE;
             ScopedProxyCallPoll* poll = ScopedProxyCallPoll::Current();
-            r = SessionBus().wait(bus, poll ? kPollIntervalUsec : UINT64_MAX);
+            r = SessionBus().wait(bus, poll ? std::min<uint64_t>(kPollIntervalUsec, uint64_t(left)) : uint64_t(left));
             if (r >= 0 && poll && !poll->Continue())
                 return E_ABORT;
         }
@@ -327,7 +335,8 @@ HRESULT CreateLocalServerObject(REFCLSID clsid, REFIID riid, void** ppv)
         hr = RPC_S_SERVER_UNAVAILABLE;
     if (FAILED(hr)) {
         reply.reset();
-        SessionBus().flush_close_unref(bus);
+        // Nothing is left to send; a flush would wait for a bus that never took the connection.
+        SessionBus().close_unref(bus);
         return hr;
     }
     auto* proxy = new BusDispatchProxy(bus, SessionBus().message_get_sender(reply.get()), path);

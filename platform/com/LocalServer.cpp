@@ -1,6 +1,7 @@
 #include "platform/com/LocalServer.h"
 
 #include "platform/base/CString.h"
+#include "platform/base/ChosenWait.h"
 #include "platform/com/AutomationObject.h"
 #include "platform/com/AutomationTarget.h"
 #include "platform/com/BusInvocation.h"
@@ -9,16 +10,20 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/DispatchProxy.h"
 #include "platform/com/SessionBusLibrary.h"
+#include "platform/sys/OutsideCall.h"
 #include "platform/sys/WaitSources.h"
 
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <span>
 #include <sys/ioctl.h>
@@ -49,6 +54,8 @@ bool HoldsMethodCall(std::span<const uint8_t> bytes)
 }
 
 constexpr const char* kIntrospectableInterface = "org.freedesktop.DBus.Introspectable";
+
+std::uint32_t BusWaitMs() { return ChosenWaitMs("FORMULON_BUS_WAIT_MS").value_or(5000); }
 
 // A call this large leaves enough freed memory behind, its message's and its decoded arguments', to
 // hand back to the system once it is done: the allocator would keep much of it.
@@ -236,14 +243,47 @@ private:
     {
         if (m_bus)
             return S_OK;
+        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (m_silentBus && *m_silentBus == (address ? address : ""))
+            return RPC_E_TIMEOUT;
         int r = OpenUserBus(&m_bus);
         if (r < 0) {
             m_bus = nullptr;
             return HresultFromBusError(r);
         }
+        // The bus is another program: its handshake, and its answers to the name requests, are
+        // waited for a few seconds at most. One that did not shake hands in time is not asked again.
+        SessionBus().set_method_call_timeout(m_bus, uint64_t(BusWaitMs()) * 1000);
+        if (HRESULT ready = AwaitHandshake(); FAILED(ready)) {
+            m_bus = SessionBus().close_unref(m_bus);
+            if (ready == RPC_E_TIMEOUT)
+                m_silentBus = address ? address : "";
+            return ready;
+        }
         m_connected = true;
         m_waitSource = std::make_unique<WaitSource>(SessionBus().get_fd(m_bus), [this] { Process(); });
         return S_OK;
+    }
+
+    // Runs the connection until the bus has taken it (its handshake and hello answered);
+    // RPC_E_TIMEOUT when that takes longer than BusWaitMs(), E_ABORT when the user gives it up.
+    HRESULT AwaitHandshake()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusWaitMs());
+        for (;;) {
+            int r;
+            while ((r = SessionBus().process(m_bus, nullptr)) > 0) {
+            }
+            if (r < 0)
+                return HresultFromBusError(r);
+            if (SessionBus().is_ready(m_bus) > 0)
+                return S_OK;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+                return RPC_E_TIMEOUT;
+            if (AwaitReadable(SessionBus().get_fd(m_bus), static_cast<std::uint32_t>(left)) == OutsideWait::GivenUp)
+                return E_ABORT;
+        }
     }
 
     void Disconnect()
@@ -479,6 +519,7 @@ private:
     std::map<std::string, std::shared_ptr<BusClient>> m_clients;  // by unique bus name
     std::function<void()> m_lostHandler;
     DWORD m_nextCookie = 1;
+    std::optional<std::string> m_silentBus;  // the address of a bus that did not take the connection
 };
 
 } // namespace

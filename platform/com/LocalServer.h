@@ -34,6 +34,10 @@ constexpr HRESULT CO_E_OBJISREG = static_cast<HRESULT>(0x800401FC);  // the bus 
 // ProgID, the bus error's code when the bus cannot be reached). While another server holds the
 // bus name, a REGCLS_SINGLEUSE class is refused (CO_E_OBJISREG); any other class is registered
 // and waits in the bus's queue for the name, which it takes over when that server lets it go.
+// The bus is another program: its handshake and its answers to the name requests are waited for
+// 5 s at most (FORMULON_BUS_WAIT_MS), the windows shown meanwhile (sys/OutsideCall.h). A bus that
+// did not take the connection in time fails it with RPC_E_TIMEOUT, and from then on at once: the
+// program is not on that bus. A wait the user gave up (Esc) fails with E_ABORT.
 HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD context, DWORD flags, LPDWORD cookie);
 HRESULT CoRevokeClassObject(DWORD cookie);
 

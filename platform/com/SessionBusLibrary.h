@@ -19,6 +19,9 @@
     F(process)                                 \
     F(flush)                                   \
     F(flush_close_unref)                       \
+    F(close_unref)                             \
+    F(is_ready)                                \
+    F(set_method_call_timeout)                 \
     F(add_fallback)                            \
     F(slot_unref)                              \
     F(request_name)                            \

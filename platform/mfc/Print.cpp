@@ -3,6 +3,7 @@
 
 #include "platform/mfc/Print.h"
 
+#include "platform/base/ErrorCodes.h"
 #include "platform/base/MessageBox.h"
 #include "platform/mfc/Document.h"
 #include "platform/mfc/View.h"
@@ -365,6 +366,7 @@ void CView::OnFilePrint()
     CDC dc;
     dc.Attach(info.m_pPD->m_pd.hDC);
     bool failed = false;
+    DWORD failure = ERROR_SUCCESS; // why the job could not be handed over
     {
         const CString destination = output.IsEmpty() ? L"on " + CString(printer ? printer->name.c_str() : L"") : L"to " + output;
         PrintingRun run(dc, title.IsEmpty() ? CString(L"Untitled") : title, destination);
@@ -397,14 +399,18 @@ void CView::OnFilePrint()
                     break;
                 }
             }
-            if (failed)
+            if (failed) {
                 ::AbortDoc(dc);
-            else if (!cancelled)
-                failed = ::EndDoc(dc) == SP_ERROR;
+            } else if (!cancelled && ::EndDoc(dc) == SP_ERROR) {
+                failed = true;
+                failure = ::GetLastError();
+            }
         }
         OnEndPrinting(&dc, &info);
     }
     dc.Detach();
     if (failed)
-        AfxMessageBox(L"The document could not be printed.", MB_OK | MB_ICONEXCLAMATION, AFX_IDP_FAILED_TO_START_PRINT);
+        AfxMessageBox(failure == ERROR_TIMEOUT ? CString(SilentPrintServiceText(L"so the document was not printed.").c_str())
+                                               : CString(L"The document could not be printed."),
+            MB_OK | MB_ICONEXCLAMATION, AFX_IDP_FAILED_TO_START_PRINT);
 }

@@ -68,7 +68,7 @@ struct Choice {
 
     bool load(HGLOBAL devNames, HGLOBAL devMode)
     {
-        printers = ListPrinters();
+        printers = ListPrinters().printers;
         if (printers.empty())
             return false;
         std::wstring wanted = DeviceNameOf(devNames);

@@ -129,8 +129,8 @@ public:
         m_temporary.clear();
         return true;
     }
-    // A path by which the finished file can be read.
-    std::string path() const { return m_temporary.empty() ? openFilePath() : m_temporary; }
+    // The finished file, open for writing (its content can be read through /proc/self/fd).
+    int fd() const { return fileno(m_file); }
 
 private:
     explicit Document(std::string target) : m_target(std::move(target)) { }
@@ -446,12 +446,23 @@ int PrintJob::endDoc()
         return m_jobId;
     }
     int copies = (m_mode.dmFields & DM_COPIES) && m_mode.dmCopies > 1 ? m_mode.dmCopies : 1;
-    int job = SubmitPrintFile(WideToUtf8(m_printer.name), document->path(), WideToUtf8(m_title), copies);
-    if (job == 0) {
+    const PrintSubmission sent = SubmitPrintFile(WideToUtf8(m_printer.name), document->fd(), WideToUtf8(m_title), copies);
+    switch (sent.end) {
+    case OutsideWait::Answered:
+        break;
+    case OutsideWait::GivenUp:
+        SetLastError(ERROR_CANCELLED);
+        return SP_APPABORT;
+    case OutsideWait::TimedOut:
+    case OutsideWait::Pending:
+        SetLastError(ERROR_TIMEOUT);
+        return SP_ERROR;
+    }
+    if (sent.job == 0) {
         SetLastError(ERROR_INVALID_PRINTER_NAME);
         return SP_ERROR;
     }
-    return job;
+    return sent.job;
 }
 
 int PrintJob::abortDoc()

@@ -20,6 +20,8 @@ DEVMODEW DefaultDevMode(LPCWSTR device);
 int StartDocW(HDC dc, const DOCINFOW* info); // the job's number, or SP_ERROR
 int StartPage(HDC dc);
 int EndPage(HDC dc);
+// The job's number, or SP_ERROR. A print service that takes no job within PrintSystemWaitMs()
+// fails it with ERROR_TIMEOUT; a wait the user gives up (Esc) answers SP_APPABORT.
 int EndDoc(HDC dc);
 int AbortDoc(HDC dc);
 using ABORTPROC = BOOL (*)(HDC dc, int error);

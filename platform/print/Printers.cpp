@@ -3,6 +3,8 @@
 #include "platform/print/Printers.h"
 
 #include "platform/base/CString.h"
+#include "platform/base/MessageBox.h"
+#include "platform/base/StringFormat.h"
 #include "platform/print/PrintQueues.h"
 
 #include <algorithm>
@@ -15,37 +17,48 @@ namespace {
 std::mutex g_mutex;
 std::optional<std::vector<PrinterInfo>> g_override;
 
-std::vector<PrinterInfo> systemPrinters()
+PrinterInfo pdfPrinter(bool silentService)
 {
-    std::vector<PrinterInfo> printers;
-    for (const PrintQueue& queue : SystemPrintQueues()) {
+    return { kPdfPrinterName,
+        silentService ? L"Writes a PDF file (the printing system did not answer)" : L"Writes the document to a PDF file", false, true };
+}
+
+PrinterList systemPrinters()
+{
+    PrintQueueList queues = SystemPrintQueues();
+    PrinterList list { {}, queues.end };
+    for (const PrintQueue& queue : queues.queues) {
         PrinterInfo printer;
         printer.name = Utf8ToWide(queue.name).value_or(L"");
         printer.description = Utf8ToWide(queue.description).value_or(L"");
         printer.isDefault = queue.isDefault;
-        printers.push_back(std::move(printer));
+        list.printers.push_back(std::move(printer));
     }
-    PrinterInfo pdf { kPdfPrinterName, L"Writes the document to a PDF file", false, true };
-    pdf.isDefault = std::none_of(printers.begin(), printers.end(), [](const PrinterInfo& p) { return p.isDefault; });
-    printers.push_back(std::move(pdf));
-    return printers;
+    PrinterInfo pdf = pdfPrinter(queues.end != OutsideWait::Answered);
+    pdf.isDefault = std::none_of(list.printers.begin(), list.printers.end(), [](const PrinterInfo& p) { return p.isDefault; });
+    list.printers.push_back(std::move(pdf));
+    // Told once per wait that ran out; the user who gave the wait up knows why.
+    if (queues.end == OutsideWait::TimedOut)
+        ShowMessageBox(SilentPrintServiceText(L"so its printers are not listed. You can still print to a PDF file.").c_str(), nullptr,
+            MB_OK | MB_ICONEXCLAMATION);
+    return list;
 }
 
 } // namespace
 
-std::vector<PrinterInfo> ListPrinters()
+PrinterList ListPrinters()
 {
     {
         std::lock_guard lock(g_mutex);
         if (g_override)
-            return *g_override;
+            return { *g_override };
     }
     return systemPrinters();
 }
 
 std::optional<PrinterInfo> DefaultPrinter()
 {
-    auto printers = ListPrinters();
+    auto printers = ListPrinters().printers;
     auto found = std::find_if(printers.begin(), printers.end(), [](const PrinterInfo& p) { return p.isDefault; });
     if (found == printers.end())
         return printers.empty() ? std::nullopt : std::optional(printers.front());
@@ -54,9 +67,20 @@ std::optional<PrinterInfo> DefaultPrinter()
 
 std::optional<PrinterInfo> FindPrinter(const std::wstring& name)
 {
-    auto printers = ListPrinters();
+    {
+        std::lock_guard lock(g_mutex);
+        if (!g_override && name == kPdfPrinterName)
+            return pdfPrinter(false);
+    }
+    auto printers = ListPrinters().printers;
     auto found = std::find_if(printers.begin(), printers.end(), [&](const PrinterInfo& p) { return p.name == name; });
     return found == printers.end() ? std::nullopt : std::optional(*found);
+}
+
+std::wstring SilentPrintServiceText(const std::wstring& consequence)
+{
+    const unsigned seconds = (PrintSystemWaitMs() + 999) / 1000;
+    return FormatWide(L"The printing system did not answer within %u %ls,\n", seconds, seconds == 1 ? L"second" : L"seconds") + consequence;
 }
 
 ScopedPrinterList::ScopedPrinterList(std::vector<PrinterInfo> printers)

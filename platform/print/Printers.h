@@ -2,6 +2,7 @@
 // The printers a document can go to: the CUPS destinations, and the one that writes a PDF file.
 
 #include "platform/print/PrintTypes.h"
+#include "platform/sys/OutsideCall.h"
 
 #include <optional>
 #include <string>
@@ -18,11 +19,21 @@ struct PrinterInfo {
     bool toFile = false; // writes a PDF file instead of sending a job
 };
 
+struct PrinterList {
+    std::vector<PrinterInfo> printers;
+    // How the wait for the print service ended: unless it answered, only the PDF printer is listed
+    // (and says so). A wait the time ran out on is told in a message box.
+    OutsideWait printService = OutsideWait::Answered;
+};
 // The CUPS destinations, then the PDF printer; exactly one is the default.
-std::vector<PrinterInfo> ListPrinters();
+PrinterList ListPrinters();
 // The default printer, or nothing when there is none.
 std::optional<PrinterInfo> DefaultPrinter();
+// The PDF printer is found without asking the print service.
 std::optional<PrinterInfo> FindPrinter(const std::wstring& name);
+// What the user is told when the print service did not answer in time: that, and then what
+// followed ("so the document was not printed.").
+std::wstring SilentPrintServiceText(const std::wstring& consequence);
 
 // Replaces the system's list for its lifetime (tests: a machine with these printers, or none).
 class ScopedPrinterList {

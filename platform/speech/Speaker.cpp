@@ -1,6 +1,9 @@
 #include "platform/speech/Speaker.h"
 
+#include "platform/base/ChosenWait.h"
+
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,19 +44,44 @@ Speaker::~Speaker()
     m_thread.join();
 }
 
+std::uint32_t Speaker::SoundSystemWaitMs()
+{
+    return ChosenWaitMs("FORMULON_SOUND_WAIT_MS").value_or(5000);
+}
+
+HRESULT Speaker::OpenOutput()
+{
+    {
+        std::lock_guard lock(m_guard);
+        if (m_failed) {
+            m_failed = false;
+            return SPEECH_E_AUDIOFAILED;
+        }
+        if (m_output) return S_OK;
+    }
+    auto opened = m_opening.Ask(
+        [opener = m_opener, rate = SpeechSampleRate()](const std::atomic<bool>&) {
+            OpenedOutput result;
+            result.output = opener(rate, result.error);
+            return result;
+        },
+        SoundSystemWaitMs());
+    std::lock_guard lock(m_guard);
+    if (!opened.answer) {
+        const unsigned seconds = (SoundSystemWaitMs() + 999) / 1000;
+        m_outputError = "no answer within " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+        return SPEECH_E_NOANSWER;
+    }
+    m_outputError = std::move(opened.answer->error);
+    m_output = std::move(opened.answer->output);
+    return m_output ? S_OK : SPEECH_E_NOAUDIO;
+}
+
 HRESULT Speaker::Speak(std::wstring text, bool warning, bool interrupt)
 {
     if (FAILED(m_ready)) return m_ready;
+    if (const HRESULT opened = OpenOutput(); FAILED(opened)) return opened;
     std::unique_lock lock(m_guard);
-    if (m_failed) {
-        m_failed = false;
-        return SPEECH_E_AUDIOFAILED;
-    }
-    if (!m_output) {
-        m_outputError.clear();
-        m_output = m_opener(SpeechSampleRate(), m_outputError);
-        if (!m_output) return SPEECH_E_NOAUDIO;
-    }
     if (interrupt) {
         ++m_generation;
         m_queue.clear();

@@ -5,9 +5,11 @@
 
 #include "platform/speech/AudioOutput.h"
 #include "platform/speech/Synthesizer.h"
+#include "platform/sys/OutsideCall.h"
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -26,18 +28,29 @@ public:
     // Queues text behind what is being said; interrupt first stops everything queued or being
     // said. Fails at once when the voice cannot speak, when no sound output can be opened
     // (SPEECH_E_NOAUDIO), or when the output failed during the last text (SPEECH_E_AUDIOFAILED,
-    // reported once, after which the output is opened again).
+    // reported once, after which the output is opened again). The sound system is another program:
+    // the output is opened on a thread of its own and waited for SoundSystemWaitMs() at most
+    // (SPEECH_E_NOANSWER, also at once while that opening still runs). One thread speaks at a time.
     HRESULT Speak(std::wstring text, bool warning, bool interrupt);
     void Stop();
     bool IsSpeaking() const;
     // The reason the last Speak failed, for the user.
     const std::string& OutputError() const { return m_outputError; }
 
+    // The longest the sound system is waited for: 5 s, or FORMULON_SOUND_WAIT_MS.
+    static std::uint32_t SoundSystemWaitMs();
+
 private:
     struct Utterance {
         std::wstring text;
         bool warning;
     };
+    struct OpenedOutput {
+        std::unique_ptr<AudioOutput> output;
+        std::string error;
+    };
+    // The output Speak needs, opened when there is none; S_OK or the failure Speak reports.
+    HRESULT OpenOutput();
     void Run();
     // Says one text; false when the output failed.
     bool Say(AudioOutput& output, const Utterance& utterance, unsigned generation);
@@ -51,7 +64,8 @@ private:
     mutable std::mutex m_guard;
     std::condition_variable m_wake;
     std::deque<Utterance> m_queue;
-    std::unique_ptr<AudioOutput> m_output;  // opened by Speak, used by the thread
+    OutsideQuestion<OpenedOutput> m_opening;
+    std::unique_ptr<AudioOutput> m_output;  // opened for Speak, used by the thread
     std::atomic<unsigned> m_generation = 0;  // counts the stops: a text of an older generation is dropped
     bool m_busy = false;  // the thread is saying a text
     bool m_failed = false;  // the output failed during a text

@@ -135,6 +135,7 @@ std::wstring SpeechErrorText(HRESULT result)
     case SPEECH_E_NOVOICE: return L"The speech engine has no such voice.";
     case SPEECH_E_NOAUDIO: return L"No sound output is available for speech.";
     case SPEECH_E_AUDIOFAILED: return L"The sound output failed while speaking.";
+    case SPEECH_E_NOANSWER: return L"The sound system did not answer when the sound output was opened.";
     default: return L"The speech engine failed.";
     }
 }

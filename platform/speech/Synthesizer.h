@@ -14,6 +14,7 @@ constexpr HRESULT SPEECH_E_NOENGINE = static_cast<HRESULT>(0x80040201);  // no e
 constexpr HRESULT SPEECH_E_NOVOICE = static_cast<HRESULT>(0x80040202);   // the voice asked for does not exist
 constexpr HRESULT SPEECH_E_NOAUDIO = static_cast<HRESULT>(0x80040203);   // no sound output could be opened
 constexpr HRESULT SPEECH_E_AUDIOFAILED = static_cast<HRESULT>(0x80040204);  // the sound output failed while speaking
+constexpr HRESULT SPEECH_E_NOANSWER = static_cast<HRESULT>(0x80040205);  // the sound system did not answer in time
 
 // A text the user can be shown for one of the failures above (or for any other result).
 std::wstring SpeechErrorText(HRESULT result);

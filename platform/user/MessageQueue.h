@@ -28,7 +28,7 @@ bool FollowWindowEvent(const DisplayEvent& event);
 // Waits for another program's text (a paste, a drop) kSelectionWaitLimitMs at most on the
 // display's clock: windows are painted meanwhile and follow the window manager's moves and
 // resizes, Esc and a request for the outermost loop give up, and other input waits until the end
-// (SelectionWait.cpp). Nothing when no
+// (OtherProgramWaits.cpp). Nothing when no
 // text came; the last error then says whether a limit refused it: ERROR_TIMEOUT for the wait,
 // ERROR_FILE_TOO_LARGE for kSelectionSizeLimit.
 std::optional<std::string> AwaitSelection(const SelectionRead& read);

@@ -180,13 +180,15 @@ void FreeWindowTree(HWND handle)
 } // namespace
 
 void InstallWindowedMessageBoxes();
+void InstallWindowedOutsideWaits();
 
 HWND CreateWindowObject(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
     int height, HWND parentHandle, HMENU menuOrId, HINSTANCE instance, LPVOID param)
 {
-    // Once there are windows, message boxes of the layers below show as windows too.
-    static const bool boxesInstalled = (InstallWindowedMessageBoxes(), true);
-    (void)boxesInstalled;
+    // Once there are windows, message boxes of the layers below show as windows too, and their
+    // waits for another program keep the windows shown.
+    static const bool installed = (InstallWindowedMessageBoxes(), InstallWindowedOutsideWaits(), true);
+    (void)installed;
     auto windowClass = FindClass(className);
     if (!windowClass)
         return nullptr;

@@ -15,6 +15,7 @@
 #include "platform/com/tests/ResidentClassFactory.h"
 #include "platform/com/tests/helpers/TestCalculator.h"
 #include "platform/sys/WaitSources.h"
+#include "platform/sys/tests/SilentListener.h"
 #include "platform/sys/tests/TempSettingsFolder.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -929,6 +931,36 @@ TEST_F(LocalServerTest, WithoutTheBusLibraryTheBusIsUnavailableAsWithoutABus)
     EXPECT_EQ(CoRegisterClassObject(kDoublerClass, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
     EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
     EXPECT_TRUE(Create());
+}
+
+// A bus that takes the connection and never answers: publishing gives up within the wait's bound
+// with the time-out, and at once the next time; creating an object through it gives up within the
+// call's limit. Nothing is left half made.
+TEST_F(LocalServerTest, ABusThatNeverAnswersIsGivenUpWithinTheBounds)
+{
+    ASSERT_EQ(RegisterLocalServer(kDoublerClass, L"FlnTest.Doubler", "/bin/false"), S_OK);
+    ResidentClassFactory factory { MakeDoubler };
+    SilentListener silent;
+    ASSERT_TRUE(silent.Listening());
+    ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + silent.Path()), limit("FORMULON_BUS_WAIT_MS", "300");
+    for (const char* attempt : { "the first", "the next, not waited for" }) {
+        DWORD cookie = 7;
+        EXPECT_EQ(CoRegisterClassObject(kDoublerClass, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie), RPC_E_TIMEOUT)
+            << attempt;
+        EXPECT_EQ(cookie, 0u) << attempt;
+        EXPECT_FALSE(FindRegisteredClassObject(kDoublerClass)) << attempt;
+    }
+    const auto previous = ProxyCallTimeout();
+    SetProxyCallTimeout(std::chrono::milliseconds(300));
+    auto created = std::async(std::launch::async, [] {
+        ComPtr<IDispatch> object;
+        const HRESULT result = CreateLocalServerObject(kDoublerClass, IID_IDispatch, reinterpret_cast<void**>(object.Receive()));
+        return std::make_pair(result, bool(object));
+    });
+    const bool ended = created.wait_for(kWaitLimit) == std::future_status::ready;
+    SetProxyCallTimeout(previous);
+    ASSERT_TRUE(ended) << "the creation waits on the silent bus";
+    EXPECT_EQ(created.get(), std::make_pair(RPC_S_SERVER_UNAVAILABLE, false));
 }
 
 TEST_F(LocalServerTest, ObjectFactoryMakesThisProgramTheServerOfItsClass)

@@ -137,6 +137,9 @@ public:
         Save("XDG_DATA_HOME");
         Save("XDG_RUNTIME_DIR");
         Save("TMPDIR");
+        Save("FORMULON_BUS_WAIT_MS");
+        // The bus's handshake takes long on a loaded machine too, for this process and the servers started.
+        ::setenv("FORMULON_BUS_WAIT_MS", std::to_string(kWaitLimitMs).c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (m_root + "/config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (m_root + "/runtime").c_str(), 1);

@@ -6,6 +6,8 @@
 #include "platform/base/tests/WaitUntil.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/script/tests/ScriptHarness.h"
+#include "platform/sys/tests/SilentListener.h"
+#include "platform/sys/tests/TempSettingsFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +194,23 @@ TEST(Speaker, AnInterruptionReplacesWhatIsSaidAndAFailingOutputIsReportedOnce)
     }
     EXPECT_EQ(speaker.Speak(L"3", false, false), S_OK);  // the output is opened again
     EXPECT_EQ(recording->Read(&Recording::opened), 2);
+}
+
+// The sound system is another program: one that takes the connection and never answers fails
+// Speak within the wait's bound, with that cause, and its opening, still under way, is not waited
+// for again by the next Speak.
+TEST(Speaker, ASoundSystemThatNeverAnswersFailsSpeakWithinTheBound)
+{
+    SilentListener server;
+    ASSERT_TRUE(server.Listening());
+    ScopedEnv pulse("PULSE_SERVER", "unix:" + server.Path()), limit("FORMULON_SOUND_WAIT_MS", "300");
+    Speaker speaker("en", [](int rate, std::string& error) { return OpenSoundDevice(nullptr, rate, error); });
+    ASSERT_EQ(speaker.Ready(), S_OK) << "espeak-ng-data is missing";
+    EXPECT_EQ(speaker.Speak(L"1 + 1 = 2", false, false), SPEECH_E_NOANSWER);
+    EXPECT_EQ(speaker.OutputError(), "no answer within 1 second");
+    EXPECT_EQ(speaker.Speak(L"3", false, false), SPEECH_E_NOANSWER);
+    EXPECT_FALSE(speaker.IsSpeaking());
+    EXPECT_EQ(SpeechErrorText(SPEECH_E_NOANSWER), L"The sound system did not answer when the sound output was opened.");
 }
 
 // Sends the sound of the voice-text objects made in its scope into a recording.

@@ -1,10 +1,13 @@
-// Waiting for another program's text: the clipboard or PRIMARY pasted, a drop. Its owner may be
-// slow, stall or trickle the text for ever, so the wait has one bound for the whole read, and
-// the user can end it sooner with Esc, as the program's end does. Windows keep being drawn
-// meanwhile, resized ones too; the rest of the user's input waits for the end, so that nothing is
-// typed or clicked into the half-done paste.
+// Waiting for another program: for its text (the clipboard or PRIMARY pasted, a drop), or for the
+// answer to a question another thread asked it (the print system's printers, the sound server).
+// The other program may be slow, stall or never answer, so each wait has one bound, and the user
+// can end it sooner with Esc, as the program's end does. Windows keep being drawn meanwhile,
+// resized ones too; the rest of the user's input waits for the end, so that nothing is typed or
+// clicked into the half-done work.
 
 #include "platform/base/ErrorCodes.h"
+#include "platform/sys/OutsideCall.h"
+#include "platform/sys/WaitSources.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/WindowTree.h"
 
@@ -62,6 +65,44 @@ std::optional<std::string> AwaitSelection(const SelectionRead& read)
         }
         pump.PaintWindows();
     }
+}
+
+namespace {
+
+// An answer another thread receives: it makes fd readable. The bound is on the system's clock,
+// whatever clock the display keeps, since the other program runs in real time.
+OutsideWait AwaitAnswerShowingWindows(int fd, std::uint32_t limitMs)
+{
+    bool answered = false, late = false;
+    const WaitSource answer(fd, [&] { answered = true; });
+    const WaitTimer limit(limitMs, [&] { late = true; });
+    NestedLoopPump pump;
+    for (;;) {
+        const bool going = pump.KeepGoing();
+        if (answered)
+            return OutsideWait::Answered;
+        // A request for the outermost loop (the program's end, a close) gives the wait up as Esc does.
+        if (!going)
+            return OutsideWait::GivenUp;
+        if (late)
+            return OutsideWait::TimedOut;
+        // What waited to be drawn when the wait began is drawn before it.
+        pump.PaintWindows();
+        WaitForEvents(-1);
+        if (answered)
+            return OutsideWait::Answered;
+        if (TakeEventsWhileWaiting() || pump.Ending())
+            return OutsideWait::GivenUp;
+    }
+}
+
+} // namespace
+
+void InstallWindowedOutsideWaits()
+{
+    // A waiter a test installed before the first window stays in place.
+    if (OutsideWaiter previous = SetOutsideWaiter(AwaitAnswerShowingWindows))
+        SetOutsideWaiter(std::move(previous));
 }
 
 } // namespace fln::user
