@@ -2,10 +2,11 @@
 
 #include "app/DlgCalendarView.h"
 #include "app/FlnApp.h"
+#include "app/FrameSettings.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/StringFormat.h"
 #include "res/Formulon.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -83,46 +84,60 @@ BOOL CDateFile::Save(CDlgCalendarView& view, const CString& path)
     return Save(view.m_iniFile, path, ContentOf(view));
 }
 
-CDateFile::LoadResult CDateFile::Load(CDlgCalendarView& view, const CString& path)
+ContentLoad CDateFile::Load(CDlgCalendarView& view, const CString& path, std::vector<CString>* refused)
 {
     CIniFile& ini = view.m_iniFile;
-    ini.SetFileName(path);
-    if (!ini.Load() && ini.GetSections().empty()) {
-        // A file that is there but holds no sections at all is not a date file.
-        std::error_code error;
-        if (std::filesystem::is_regular_file(std::filesystem::path(path.ToUtf8()), error))
-            return LoadResult::Foreign;
-        view.SetDateFormat(CDlgCalendarView::DateFormat::DayMonthYearDots);
-        return LoadResult::Missing;
-    }
+    if (const std::optional<ContentLoad> failed = ReadContentFile(ini, path))
+        return *failed;
     const std::optional<CString> inputText = HeldValue(ini, InputSection, L"f");
     const std::optional<CString> tooltips = HeldValue(ini, ChecksSection, L"ViewTooltips");
     const std::optional<CString> format = HeldValue(ini, FormatSection, L"DateFormat");
-    // Another page's file, or the page's sections with nothing in them, would only reset the page. The
-    // tooltip switch is a key of the Formula page's files as well: it alone does not make a date file.
-    if (!inputText && !format)
-        return LoadResult::Foreign;
 
-    // Every value is checked before the page takes any. An empty input, and a key missing from a
-    // section the file holds, keep the page's value; a section the file lacks gives its key's default.
-    auto number = [&ini](const std::optional<CString>& text, const wchar_t* section, int current, int fallback, int lowest,
-                      int highest) -> std::optional<int> {
+    // Every value is checked before the page takes any; one the page cannot take keeps the page's
+    // value and is named. An empty input keeps the page's input, an empty switch or format gives its
+    // default.
+    std::vector<CString> notTaken;
+    auto number = [&notTaken](const std::optional<CString>& text, const wchar_t* key, int fallback, int lowest,
+                      int highest, const wchar_t* why) -> std::optional<int> {
         if (!text)
-            return ini.FindSection(section) < 0 ? fallback : current;
-        return text->IsEmpty() ? std::optional<int>(fallback) : IntegerIn(*text, lowest, highest);
+            return std::nullopt;
+        const std::optional<int> value = text->IsEmpty() ? std::optional<int>(fallback) : IntegerIn(*text, lowest, highest);
+        if (!value)
+            notTaken.push_back(RefusedValue(key, *text, why));
+        return value;
     };
-    const CString input = inputText && !inputText->IsEmpty() ? *inputText : view.m_strInput;
-    const std::optional<int> tooltipFlag = number(tooltips, ChecksSection, view.m_bViewTooltips ? 1 : 0, 0, 0, 1);
-    const std::optional<int> dateFormat = number(format, FormatSection, static_cast<int>(view.m_nDateFormat), 1, 1, 3);
-    if (input.GetLength() > CDlgCalendarView::InputLimit || !tooltipFlag || !dateFormat)
-        return LoadResult::Damaged;
-
-    view.m_strInput = input;
-    view.m_bViewTooltips = *tooltipFlag != 0;
-    view.SetDateFormat(static_cast<CDlgCalendarView::DateFormat>(*dateFormat));
+    std::optional<CString> input = inputText;
+    if (input && input->GetLength() > CDlgCalendarView::InputLimit) {
+        notTaken.push_back(RefusedValue(L"f", *input,
+            CString(FormatWide(L"is longer than the %d characters the input line takes", CDlgCalendarView::InputLimit))));
+        input.reset();
+    }
+    std::optional<int> tooltipFlag = number(tooltips, L"ViewTooltips", 0, 0, 1, L"is not 0 or 1");
+    std::optional<int> dateFormat = number(format, L"DateFormat", 1, 1, 3, L"is not 1, 2 or 3");
+    // The tooltip switch is a key of the Formula page's files as well: it alone does not make a date
+    // file, nor a load that took only it one that took something.
+    const ContentLoad load = ContentLoadOf(inputText || format, input || dateFormat, !notTaken.empty());
+    if (refused)
+        refused->insert(refused->end(), notTaken.begin(), notTaken.end());
+    if (!LoadChangedThePage(load))
+        return load;
+    // A key missing from a section the file holds keeps the page's value; so does a section the file
+    // lacks when the page takes the file only in part, while one it takes whole gives the key's default.
+    if (load == ContentLoad::Whole) {
+        if (ini.FindSection(ChecksSection) < 0)
+            tooltipFlag = 0;
+        if (ini.FindSection(FormatSection) < 0)
+            dateFormat = 1;
+    }
+    if (input && !input->IsEmpty())
+        view.m_strInput = *input;
+    if (tooltipFlag)
+        view.m_bViewTooltips = *tooltipFlag != 0;
+    if (dateFormat)
+        view.SetDateFormat(static_cast<CDlgCalendarView::DateFormat>(*dateFormat));
     if (view.m_hWnd)
         view.UpdateData(FALSE);
-    return LoadResult::Loaded;
+    return load;
 }
 
 void CDateFile::OnSaveContent(CDlgCalendarView& view)
@@ -133,7 +148,7 @@ void CDateFile::OnSaveContent(CDlgCalendarView& view)
         return;
     view.m_strFileName = file;
     if (!Save(view, file))
-        AfxMessageBox(L"The date file could not be written:\n" + file, MB_ICONEXCLAMATION | MB_OK);
+        AfxMessageBox(L"The content could not be saved. " + WriteFailureText(file), MB_ICONEXCLAMATION | MB_OK);
 }
 
 void CDateFile::OnLoadContent(CDlgCalendarView& view)
@@ -143,17 +158,8 @@ void CDateFile::OnLoadContent(CDlgCalendarView& view)
     if (!app || !app->PromptFileName(file, IDS_LOAD_CONTENT_TITLE, CFlnApp::ContentFileDialogFlags, TRUE, nullptr, kDateFileFilter))
         return;
     view.m_strFileName = file;
-    switch (Load(view, file)) {
-    case LoadResult::Loaded:
-        return;
-    case LoadResult::Missing:
-        AfxMessageBox(L"The date file could not be read:\n" + file, MB_ICONEXCLAMATION | MB_OK);
-        return;
-    case LoadResult::Foreign:
-        AfxMessageBox(L"The content could not be loaded. " + file + L" holds nothing to load.", MB_ICONEXCLAMATION | MB_OK);
-        return;
-    case LoadResult::Damaged:
-        AfxMessageBox(L"The date file is damaged; nothing was loaded:\n" + file, MB_ICONEXCLAMATION | MB_OK);
-        return;
-    }
+    std::vector<CString> refused;
+    const ContentLoad load = Load(view, file, &refused);
+    if (const CString report = ContentLoadReport(file, load, refused); !report.IsEmpty())
+        AfxMessageBox(report, MB_ICONEXCLAMATION | MB_OK);
 }

@@ -2,9 +2,12 @@
 // The Date & Time page's content on disk: the date file (".fmd", INI format) of the "Load
 // Content..." and "Save Content..." commands, and the page's sections of the last-content file
 // "Fln.ini". The file is written through the INI mirror, whose writes replace the file atomically;
-// a file that is not the page's, or whose values are damaged, is refused whole.
+// what a file holds is taken as ContentLoad.h says.
 
+#include "app/ContentLoad.h"
 #include "platform/base/CString.h"
+
+#include <vector>
 
 class CDlgCalendarView;
 class CIniFile;
@@ -18,13 +21,6 @@ struct DatePageContent {
 
 class CDateFile {
 public:
-    enum class LoadResult {
-        Loaded,
-        Missing,  // the file could not be read: the date format goes back to 1, the rest stays
-        Foreign,  // none of the page's own keys (its input or date format): nothing changes
-        Damaged,  // a value the page cannot take: nothing changes
-    };
-
     static DatePageContent ContentOf(const CDlgCalendarView& view);
     // Sets the page's four sections in the mirror without writing the file.
     static void Put(CIniFile& ini, const DatePageContent& content);
@@ -32,7 +28,10 @@ public:
     // with the reason as the last error, when the file could not be written.
     static BOOL Save(CIniFile& ini, const CString& path, const DatePageContent& content);
     static BOOL Save(CDlgCalendarView& view, const CString& path);
-    static LoadResult Load(CDlgCalendarView& view, const CString& path);
+    // Loads the file into the page (ContentLoad.h): a value the page cannot take (an input longer than
+    // its line, a switch or date format out of range) keeps the page's and is described in refused,
+    // one line each; the page changes only when the load took something.
+    static ContentLoad Load(CDlgCalendarView& view, const CString& path, std::vector<CString>* refused = nullptr);
 
     // The commands: a file dialog, then the file; a refused or unwritable file is reported.
     static void OnSaveContent(CDlgCalendarView& view);

@@ -322,5 +322,7 @@ void CDlgCalendarView::OnSaveContent()
 
 void CDlgCalendarView::OnLoadContent()
 {
+    // What the file does not change keeps what the page shows, the input as typed.
+    UpdateData(TRUE);
     CDateFile::OnLoadContent(*this);
 }

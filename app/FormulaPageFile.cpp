@@ -52,18 +52,23 @@ BOOL CFormulaPageFile::Save(CFlnView& view, const CString& path)
     return SaveFormulaPageContent(view.m_iniParam, path, ContentOf(view));
 }
 
-BOOL CFormulaPageFile::Load(CFlnView& view, const CString& path, std::vector<CString>* problems, std::vector<CString>* cut,
+ContentLoad CFormulaPageFile::Load(CFlnView& view, const CString& path, std::vector<CString>* problems, std::vector<CString>* cut,
     ContentFile source)
 {
     // What the file cannot give keeps what the page shows.
-    FormulaPageContent content = ContentOf(view);
-    if (!LoadFormulaPageContent(view.m_iniParam, path, content, problems, cut, source))
-        return FALSE;
+    const FormulaPageContent before = ContentOf(view);
+    FormulaPageContent content = before;
+    const ContentLoad load = LoadFormulaPageContent(view.m_iniParam, path, content, problems, cut, source);
+    view.m_bViewTooltips = content.viewTooltips;
+    if (!LoadChangedThePage(load))
+        return load;
     const bool wasLoading = std::exchange(view.m_bLoadingContent, true);
+    // A formula the file does not change leaves the input line as it stands, typed text and all.
+    const CString shownFormula = FieldText(view, IDC_FORMULA);
     view.m_strLastFormula = content.formula;
     view.m_strDerivative = content.derivative;
     view.m_strPhysConstValue = content.physConstValue;
-    view.m_strFormula = view.m_strLastFormula;
+    view.m_strFormula = content.formula == before.formula ? shownFormula : view.m_strLastFormula;
     view.UpdateData(FALSE);
     // The file keeps only the constant's value: its name goes with it.
     SetFieldText(view, IDC_PHYS_NAME, CFlnView::PhysConstNameOf(content.physConstValue) + L" = ");
@@ -74,22 +79,9 @@ BOOL CFormulaPageFile::Load(CFlnView& view, const CString& path, std::vector<CSt
     SetFieldText(view, IDC_VALUE_XA, content.xa);
     SetFieldText(view, IDC_VALUE_XB, content.xb);
     view.m_bVerify = content.verify;
-    view.m_bViewTooltips = content.viewTooltips;
     view.m_nNumberFormat = static_cast<NumberFormatMode>(content.numberFormat);
     view.m_bLoadingContent = wasLoading;
-    return TRUE;
-}
-
-CString CFormulaPageFile::LoadReport(const CString& path, BOOL loaded, const std::vector<CString>& problems)
-{
-    if (!loaded)
-        return L"The content could not be loaded. " + ReadFailureText(path);
-    if (problems.empty())
-        return {};
-    CString report = L"Some values of " + path + L" could not be loaded; their fields keep what they showed:";
-    for (const CString& problem : problems)
-        report += L"\n" + problem;
-    return report;
+    return load;
 }
 
 CString CFormulaPageFile::CutReport(const CString& path, const std::vector<CString>& cut)
@@ -123,9 +115,10 @@ void CFormulaPageFile::OnLoadContent(CFlnView& view)
         return;
     m_strParamFile = file;
     std::vector<CString> problems, cut;
-    const BOOL loaded = Load(view, file, &problems, &cut);
+    const ContentLoad load = Load(view, file, &problems, &cut);
+    const CString report = ContentLoadReport(file, load, problems);
     if (const CString note = CutReport(file, cut); !note.IsEmpty())
         view.FormatResult(CFlnView::ResultTarget::StatusBar, note, 0.0);
-    if (const CString report = LoadReport(file, loaded, problems); !report.IsEmpty())
+    if (!report.IsEmpty())
         AfxMessageBox(report, MB_OK | MB_ICONEXCLAMATION);
 }

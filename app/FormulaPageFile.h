@@ -16,17 +16,13 @@ public:
     static FormulaPageContent ContentOf(const CFlnView& view);
     // FALSE, with the reason as the last error, when the file could not be written.
     static BOOL Save(CFlnView& view, const CString& path);
-    // FALSE, with the page unchanged and the reason as the last error, when the file cannot be read
-    // or (a parameter file) holds none of the page's keys. Loading neither calculates nor asks the
-    // user anything: a value the page cannot take keeps the field's text and is described in
-    // problems, one line each, for the caller to report once. A formula or derivative longer than the
-    // input line takes is cut to it and named in cut. What the file lacks gives what `source` says
-    // (LoadFormulaPageContent).
-    static BOOL Load(CFlnView& view, const CString& path, std::vector<CString>* problems = nullptr,
+    // Loads the file into the page as LoadFormulaPageContent reads it; the page changes only when
+    // the load took something (LoadChangedThePage), and then only in what it took. Loading neither
+    // calculates nor asks the user anything: what the page refused is described in problems, one
+    // line each, for the caller to report once (ContentLoadReport). A formula or derivative longer
+    // than the input line takes is cut to it and named in cut.
+    static ContentLoad Load(CFlnView& view, const CString& path, std::vector<CString>* problems = nullptr,
         std::vector<CString>* cut = nullptr, ContentFile source = ContentFile::Parameter);
-    // The report of a load for the user: why the file could not be read, or which of its values were
-    // not taken; empty when it loaded whole.
-    static CString LoadReport(const CString& path, BOOL loaded, const std::vector<CString>& problems);
     // The status bar's note on the texts a load cut; empty when it cut none.
     static CString CutReport(const CString& path, const std::vector<CString>& cut);
 

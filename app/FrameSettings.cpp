@@ -153,15 +153,42 @@ CString LastContentPath()
     return CString((SettingsFolder() + "/Fln.ini").c_str());
 }
 
-bool SettingsAreKept()
+namespace {
+
+// The lines that say what became of the settings folder, and the system's reason.
+CString SettingsFolderFailureText(const SettingsFolderFailure& failure)
 {
-    return !SettingsFolder().empty();
+    const wchar_t* step = failure.step == SettingsFolderFailure::Step::Make ? L"It could not be made: "
+        : failure.step == SettingsFolderFailure::Step::Read                 ? L"It cannot be read: "
+                                                                             : L"It cannot be written: ";
+    return L"The settings folder cannot be used:\n" + CString(SettingsFolder().c_str()) + L"\n" + step
+        + CString(std::strerror(failure.error)) + L".";
 }
 
-CString NoSettingsFolderNote()
+} // namespace
+
+SettingsFolderUse CheckSettingsFolderUse()
 {
-    return L"No home folder is known for this user.\n"
-           L"HOME is not set, and the password database names no home for the user. The settings and the last content are not"
-           L" kept: the program starts with its defaults and saves none of them at its end. Set HOME (or XDG_CONFIG_HOME) to a"
-           L" folder of your own to keep them.";
+    if (SettingsFolder().empty())
+        return { false, false,
+            L"No home folder is known for this user.\n" + CString(NoSettingsFolderReason().c_str())
+                + L".\nThe settings and the last content are not kept: the program starts with its defaults and saves none of them"
+                  L" at its end. Set HOME (or XDG_CONFIG_HOME) to a folder of your own to keep them." };
+    const std::optional<SettingsFolderFailure> failure = CheckSettingsFolder();
+    if (!failure)
+        return { true, true, {} };
+    if (failure->step == SettingsFolderFailure::Step::Write)
+        return { true, false,
+            SettingsFolderFailureText(*failure)
+                + L"\nThe settings and the last content were read from it, but this session's changes to them cannot be saved." };
+    return { false, false,
+        SettingsFolderFailureText(*failure)
+            + L"\nThe settings and the last content are not kept: the program starts with its defaults and saves none of them at"
+              L" its end." };
+}
+
+CString SettingsFolderSaveFailure()
+{
+    const std::optional<SettingsFolderFailure> failure = CheckSettingsFolder();
+    return failure ? SettingsFolderFailureText(*failure) : CString();
 }

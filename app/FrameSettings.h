@@ -37,11 +37,17 @@ std::optional<RECT> UsableWindowPlace(const RECT& stored, SIZE minimum);
 // The last-content file of the Formula and Date & Time pages: "Fln.ini" in the settings folder;
 // empty when there is no settings folder.
 CString LastContentPath();
-// Whether there is a settings folder to keep the settings and the last content in: without a home
-// there is none, and the program keeps nothing rather than use a folder others can write.
-bool SettingsAreKept();
-// What the user is told, once at the start, when the settings are not kept.
-CString NoSettingsFolderNote();
+// What the settings folder allows, found once at the start (where it is made when missing), and
+// what the user is told then when it does not allow both reading and saving. Without a home there
+// is no folder, and the program keeps nothing rather than use a folder others can write.
+struct SettingsFolderUse {
+    bool read = false; // the settings and the last content can be read from it
+    bool save = false; // and saved in it
+    CString note;      // why not, with the system's reason; empty when both
+};
+SettingsFolderUse CheckSettingsFolderUse();
+// Why the settings folder cannot take the settings now, with the system's reason; empty when it can.
+CString SettingsFolderSaveFailure();
 // Writes the given pages' sections of the last-content file in one change of the file (the Date &
 // Time page's "INFO" and "CHECKS" are the ones kept); other sections stay. FALSE, with the reason
 // as the last error, when the file could not be written.

@@ -366,6 +366,17 @@ CString DamagedSettingsNote(const std::string& path)
         L" the next save moves the file aside as " + CString(DamagedCopyName(path).c_str()) + L" and saves the settings afresh.";
 }
 
+// What the start-up box says of a page's load of the last content: a missing file is a first start,
+// and a file without the page's keys was written by the other page alone.
+CString LastContentReport(const CString& path, ContentLoad load, const std::vector<CString>& refused, const wchar_t* page)
+{
+    const DWORD error = GetLastError();
+    if (load == ContentLoad::NothingHeld
+        || (load == ContentLoad::Unreadable && (error == static_cast<DWORD>(ERROR_FILE_NOT_FOUND) || error == static_cast<DWORD>(ERROR_PATH_NOT_FOUND))))
+        return {};
+    return ContentLoadReport(path, load, refused, page);
+}
+
 // What the start-up box says of a settings file that cannot be read: it is left as it stands, so
 // the session's settings cannot be kept in it.
 CString UnreadableSettingsNote(const CString& path)
@@ -382,10 +393,13 @@ void CMainFrame::LoadSettings()
     CFlnApp* app = GetFlnApp();
     if (!app)
         return;
-    m_settings = FrameSettings::Load(*app);
-    if (!SettingsAreKept())
-        m_loadProblems.push_back(NoSettingsFolderNote());
-    if (!app->m_pszRegistryKey.IsEmpty()) {
+    // A folder that cannot be used is told once, here, rather than at each file it would cost.
+    const SettingsFolderUse folder = CheckSettingsFolderUse();
+    m_settingsSaved = folder.save;
+    if (!folder.note.IsEmpty())
+        m_loadProblems.push_back(folder.note);
+    m_settings = folder.read ? FrameSettings::Load(*app) : FrameSettings {};
+    if (folder.read && !app->m_pszRegistryKey.IsEmpty()) {
         if (const std::string damaged = TakeRegistryDamageReport(); !damaged.empty())
             m_loadProblems.push_back(DamagedSettingsNote(damaged));
         if (const LSTATUS unreadable = RegistryReadFailure(); unreadable != ERROR_SUCCESS) {
@@ -419,33 +433,31 @@ void CMainFrame::LoadSettings()
     auto* calendar = dynamic_cast<CDlgCalendarView*>(app->GetCalendarView());
     if (calendar)
         calendar->SetInputFont(m_settings.inputCalendarHeight);
-    if (!SettingsAreKept())
+    if (!folder.read)
         return;
+    // Each page reads the last content; a file that cannot be read is told once for both pages.
+    const CString path = LastContentPath();
+    bool toldUnreadable = false;
     if (view) {
         std::vector<CString> problems, cut;
-        // A file without the page's keys (the other page's alone, or damaged) leaves the page its defaults.
-        const BOOL loaded = CFormulaPageFile::Load(*view, LastContentPath(), &problems, &cut, ContentFile::LastContent);
+        const ContentLoad load = CFormulaPageFile::Load(*view, path, &problems, &cut, ContentFile::LastContent);
+        const CString report = LastContentReport(path, load, problems, L"the Formula page");
         m_lastContentDamaged = view->m_iniParam.IsPastBounds();
         if (m_lastContentDamaged)
-            m_loadProblems.push_back(DamagedSettingsNote(LastContentPath().ToUtf8()));
-        if (loaded || !m_lastContentDamaged) // a file too large to be read is told of as damaged
-            NoteFormulaPageLoad(LastContentPath(), loaded, problems, cut, true);
+            m_loadProblems.push_back(DamagedSettingsNote(path.ToUtf8()));
+        toldUnreadable = load == ContentLoad::Unreadable;
+        // A file too large to be read is told of as damaged.
+        if (!report.IsEmpty() && !(toldUnreadable && m_lastContentDamaged))
+            m_loadProblems.push_back(report);
+        NoteCutTexts(path, cut);
     }
-    // A file without the page's keys is an earlier program's: the page keeps its defaults.
-    if (calendar && CDateFile::Load(*calendar, LastContentPath()) == CDateFile::LoadResult::Damaged)
-        m_loadProblems.push_back(L"The Date & Time page's content in " + LastContentPath() + L" is damaged; the page keeps its own.");
-}
-
-void CMainFrame::NoteFormulaPageLoad(const CString& path, BOOL loaded, const std::vector<CString>& problems,
-    const std::vector<CString>& cut, bool missingIsFine)
-{
-    if (const CString note = CFormulaPageFile::CutReport(path, cut); !note.IsEmpty())
-        m_loadStatusNote += (m_loadStatusNote.IsEmpty() ? L"" : L" ") + note;
-    const DWORD error = GetLastError();
-    if (!loaded && missingIsFine && (error == static_cast<DWORD>(ERROR_FILE_NOT_FOUND) || error == static_cast<DWORD>(ERROR_PATH_NOT_FOUND)))
-        return;
-    if (const CString report = CFormulaPageFile::LoadReport(path, loaded, problems); !report.IsEmpty())
-        m_loadProblems.push_back(report);
+    if (calendar) {
+        std::vector<CString> refused;
+        const ContentLoad load = CDateFile::Load(*calendar, path, &refused);
+        if (const CString report = LastContentReport(path, load, refused, L"the Date & Time page");
+            !report.IsEmpty() && !(toldUnreadable && load == ContentLoad::Unreadable))
+            m_loadProblems.push_back(report);
+    }
 }
 
 void CMainFrame::LoadParameterFile(const CString& path)
@@ -455,9 +467,17 @@ void CMainFrame::LoadParameterFile(const CString& path)
     if (!view)
         return;
     std::vector<CString> problems, cut;
-    const BOOL loaded = CFormulaPageFile::Load(*view, path, &problems, &cut);
-    NoteFormulaPageLoad(path, loaded, problems, cut, false);
+    const ContentLoad load = CFormulaPageFile::Load(*view, path, &problems, &cut);
+    if (const CString report = ContentLoadReport(path, load, problems); !report.IsEmpty())
+        m_loadProblems.push_back(report);
+    NoteCutTexts(path, cut);
     m_formulaFile.SetLastFile(path);
+}
+
+void CMainFrame::NoteCutTexts(const CString& path, const std::vector<CString>& cut)
+{
+    if (const CString note = CFormulaPageFile::CutReport(path, cut); !note.IsEmpty())
+        m_loadStatusNote += (m_loadStatusNote.IsEmpty() ? L"" : L" ") + note;
 }
 
 LRESULT CMainFrame::OnReportLoadProblems(WPARAM, LPARAM)
@@ -477,9 +497,11 @@ LRESULT CMainFrame::OnReportLoadProblems(WPARAM, LPARAM)
 CString CMainFrame::SaveSettings()
 {
     CFlnApp* app = GetFlnApp();
-    // Without a settings folder nothing is kept, as the start said.
-    if (!app || !SettingsAreKept())
+    // Nothing is saved where the start said it could not be; a folder lost since says why, once.
+    if (!app || !m_settingsSaved)
         return {};
+    if (const CString lost = SettingsFolderSaveFailure(); !lost.IsEmpty())
+        return lost;
     WINDOWPLACEMENT placement { sizeof(WINDOWPLACEMENT) };
     if (GetWindowPlacement(m_hWnd, &placement))
         m_settings.placement = placement;

@@ -110,11 +110,8 @@ private:
     void CreateSpeech();
     void SetWindowIcons();
     void LoadSettings();
-    // Notes what a load of the Formula page's content found wrong; a missing file is no problem
-    // where missingIsFine (the last content before the first close).
-    // The texts it cut go to the status bar.
-    void NoteFormulaPageLoad(const CString& path, BOOL loaded, const std::vector<CString>& problems,
-        const std::vector<CString>& cut, bool missingIsFine);
+    // The texts a load at start-up cut, for the status bar once the window shows.
+    void NoteCutTexts(const CString& path, const std::vector<CString>& cut);
     // Why the settings or the last content could not be written; empty when both were.
     CString SaveSettings();
     class CFlnView* FormulaPageIfActive() const;
@@ -134,5 +131,7 @@ private:
     CString m_loadStatusNote;
     // The last-content file was past what a settings file may hold: the next save moves it aside.
     bool m_lastContentDamaged = false;
+    // The settings folder takes the settings, as the start found it; when not, the end saves nothing.
+    bool m_settingsSaved = false;
     bool m_bEndingOnRequest = false; // failures are told on the standard error, nobody is asked
 };

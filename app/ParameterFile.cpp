@@ -1,6 +1,5 @@
 #include "app/ParameterFile.h"
 
-#include "platform/base/ErrorCodes.h"
 #include "platform/mfc/DataExchange.h"
 #include "res/Formulon.h"
 
@@ -55,35 +54,25 @@ BOOL SaveFormulaPageContent(CIniFile& ini, const CString& path, const FormulaPag
 
 namespace {
 
-// Reads the values the page must be able to take, noting each one it cannot and whether the file
-// held any of the page's keys.
+// Reads the values the page must be able to take, noting each one it cannot, and whether the file
+// held any of the page's keys and gave the page any of their values.
 class CheckedReader {
 public:
-    CheckedReader(const CIniFile& ini, std::vector<CString>* problems, ContentFile source)
-        : m_ini(ini), m_problems(problems), m_source(source)
+    // With missingSectionsEmpty, a section the file lacks reads as empty texts, the switches off
+    // and the number format 1; without, it keeps the content's values.
+    CheckedReader(const CIniFile& ini, std::vector<CString>* problems, bool missingSectionsEmpty)
+        : m_ini(ini), m_problems(problems), m_missingSectionsEmpty(missingSectionsEmpty)
     {
-    }
-
-    // Whether the key is read at all: a key missing from a section the file holds keeps the
-    // content's value, and so does a missing section of the last content; a parameter file's
-    // missing section reads as empty.
-    bool Takes(const wchar_t* section, const wchar_t* key)
-    {
-        const int found = m_ini.FindSection(section);
-        if (found < 0)
-            return m_source == ContentFile::Parameter;
-        if (m_ini.FindKey(found, key) < 0)
-            return false;
-        m_heldAKey = true;
-        return true;
     }
 
     bool HeldAKey() const { return m_heldAKey; }
+    bool TookAKey() const { return m_tookAKey; }
+    bool RefusedAValue() const { return m_refusedAValue; }
 
     void Text(const wchar_t* section, const wchar_t* key, CString& text)
     {
         if (Takes(section, key))
-            text = m_ini.GetValue(section, key);
+            text = Took(m_ini.GetValue(section, key));
     }
 
     // A formula text, cut to what the page takes; what, when cut, goes into cut.
@@ -91,7 +80,7 @@ public:
     {
         if (!Takes(section, key))
             return;
-        const CString text = m_ini.GetValue(section, key);
+        const CString text = Took(m_ini.GetValue(section, key));
         formula = text.Left(kLongestFormula);
         if (text.GetLength() > kLongestFormula && cut)
             cut->push_back(what);
@@ -104,10 +93,10 @@ public:
             return;
         const CString text = m_ini.GetValue(section, key);
         if (!text.IsEmpty() && !(integer ? ReadExchangedInteger(text).has_value() : IsNumber(text))) {
-            Note(key, text, integer ? L"is not a whole number" : L"is not a number");
+            Refuse(key, text, integer ? L"is not a whole number" : L"is not a number");
             return;
         }
-        field = text;
+        field = Took(text);
     }
 
     // An integer as the file's readers have always read it: its leading digits, or the default when empty.
@@ -117,20 +106,38 @@ public:
             return std::nullopt;
         const CString text = m_ini.GetValue(section, key);
         if (text.IsEmpty())
-            return defaultValue;
+            return Took(defaultValue);
         const wchar_t* p = text.GetString();
         while (std::iswspace(*p))
             ++p;
         if (*p == L'+' || *p == L'-')
             ++p;
         if (!std::iswdigit(*p)) {
-            Note(key, text, L"is not a whole number");
+            Refuse(key, text, L"is not a whole number");
             return std::nullopt;
         }
-        return m_ini.GetInt(section, key, defaultValue);
+        return Took(m_ini.GetInt(section, key, defaultValue));
     }
 
 private:
+    // Whether the key is read at all: a key missing from a section the file holds keeps the
+    // content's value, and a missing section is read as the reader was made to.
+    bool Takes(const wchar_t* section, const wchar_t* key)
+    {
+        const int found = m_ini.FindSection(section);
+        m_keyHeld = found >= 0 && m_ini.FindKey(found, key) >= 0;
+        m_heldAKey = m_heldAKey || m_keyHeld;
+        return m_keyHeld || (found < 0 && m_missingSectionsEmpty);
+    }
+
+    // A value the page takes, of the key Takes last looked at.
+    template<typename Value>
+    Value Took(Value value)
+    {
+        m_tookAKey = m_tookAKey || m_keyHeld;
+        return value;
+    }
+
     // A number as the exchange reads it, or written with a decimal comma in a file from another locale.
     static bool IsNumber(CString text)
     {
@@ -140,33 +147,32 @@ private:
         return ReadExchangedNumber(text).has_value();
     }
 
-    void Note(const wchar_t* key, CString text, const wchar_t* what) const
+    void Refuse(const wchar_t* key, const CString& text, const wchar_t* why)
     {
-        if (!m_problems)
-            return;
-        constexpr int Shown = 40;
-        if (text.GetLength() > Shown)
-            text = text.Left(Shown) + L"...";
-        m_problems->push_back(CString(L"\"") + key + L"\" = \"" + text + L"\" " + what);
+        m_refusedAValue = true;
+        if (m_problems)
+            m_problems->push_back(RefusedValue(key, text, why));
     }
 
     const CIniFile& m_ini;
     std::vector<CString>* m_problems;
-    ContentFile m_source;
+    bool m_missingSectionsEmpty;
+    bool m_keyHeld = false; // the key Takes last looked at is in the file
     bool m_heldAKey = false;
+    bool m_tookAKey = false;
+    bool m_refusedAValue = false;
 };
 
-} // namespace
+struct ReadContent {
+    FormulaPageContent content;
+    ContentLoad load;
+};
 
-BOOL LoadFormulaPageContent(CIniFile& ini, const CString& path, FormulaPageContent& content, std::vector<CString>* problems,
-    std::vector<CString>* cut, ContentFile source)
+ReadContent ReadFormulaPageContent(const CIniFile& ini, const FormulaPageContent& content, std::vector<CString>* problems,
+    std::vector<CString>* cut, bool missingSectionsEmpty)
 {
-    ini.SetFileName(path);
-    SetLastError(ERROR_SUCCESS);
-    if (!ini.Load() && ini.GetSections().empty())
-        return FALSE;
     FormulaPageContent loaded = content;
-    CheckedReader read(ini, problems, source);
+    CheckedReader read(ini, problems, missingSectionsEmpty);
     read.Formula(L"TAB_FORMEL", L"f(x)", L"formula", cut, loaded.formula);
     read.Formula(L"TAB_DERIVATION", L"f'(x)", L"derivative", cut, loaded.derivative);
     read.Text(L"PHYS_CONST", L"PC", loaded.physConstValue);
@@ -180,15 +186,37 @@ BOOL LoadFormulaPageContent(CIniFile& ini, const CString& path, FormulaPageConte
         loaded.verify = *verify != 0;
     if (const auto format = read.Integer(L"CONSTANTS", L"CommaTyp", 1))
         loaded.numberFormat = std::clamp(*format, 1, 8);
-    // The tooltip switch is a key of both pages' files, so it alone does not make a file the page's.
-    const bool heldAPageKey = read.HeldAKey();
+    // The tooltip switch is a key of both pages' files, so it alone does not make a file the page's,
+    // nor a load that took only it one that took something.
+    const bool heldAPageKey = read.HeldAKey(), tookAPageKey = read.TookAKey();
     if (const auto tooltips = read.Integer(L"CHECKS", L"ViewTooltips", 0))
         loaded.viewTooltips = *tooltips != 0;
-    // A file of another kind, or a section of the page's with nothing in it, would blank the page.
-    if (source == ContentFile::Parameter && !heldAPageKey) {
-        SetLastError(ERROR_SUCCESS);
-        return FALSE;
+    return { loaded, ContentLoadOf(heldAPageKey, tookAPageKey, read.RefusedAValue()) };
+}
+
+} // namespace
+
+ContentLoad LoadFormulaPageContent(CIniFile& ini, const CString& path, FormulaPageContent& content, std::vector<CString>* problems,
+    std::vector<CString>* cut, ContentFile source)
+{
+    if (const std::optional<ContentLoad> failed = ReadContentFile(ini, path))
+        return *failed;
+    const bool parameterFile = source == ContentFile::Parameter;
+    std::vector<CString> refused, shortened;
+    ReadContent read = ReadFormulaPageContent(ini, content, &refused, &shortened, parameterFile);
+    // A parameter file the page takes only in part changes only the values it holds.
+    if (read.load == ContentLoad::Part && parameterFile)
+        read.content = ReadFormulaPageContent(ini, content, nullptr, nullptr, false).content;
+    if (problems)
+        problems->insert(problems->end(), refused.begin(), refused.end());
+    if (!LoadChangedThePage(read.load)) {
+        // The last content's tooltip switch is the one both pages share, whatever became of the rest.
+        if (!parameterFile)
+            content.viewTooltips = read.content.viewTooltips;
+        return read.load;
     }
-    content = loaded;
-    return TRUE;
+    if (cut)
+        cut->insert(cut->end(), shortened.begin(), shortened.end());
+    content = read.content;
+    return read.load;
 }

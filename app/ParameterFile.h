@@ -3,6 +3,7 @@
 // last-content file "Fln.ini". Field values are kept as the user typed them; the writer replaces
 // only its own eight sections, so the Date & Time page's sections of "Fln.ini" survive.
 
+#include "app/ContentLoad.h"
 #include "app/IniFile.h"
 
 #include <array>
@@ -34,12 +35,13 @@ BOOL SaveFormulaPageContent(CIniFile& ini, const CString& path, const FormulaPag
 // file holds, a key it lacks keeps what content holds in either.
 enum class ContentFile {
     // A parameter file the user chose (opened or named on the command line) is the page's content:
-    // one that holds none of the page's keys is refused, and a section it lacks reads as empty
-    // texts, the switches off and the number format 1.
+    // one the page takes whole gives, for a section it lacks, empty texts, the switches off and the
+    // number format 1; one the page takes only in part keeps content's values there.
     Parameter,
     // The last-content file may lack the page's sections (written by the other page alone, or
     // damaged and read within its bounds): what it lacks keeps what content holds, the page's
-    // defaults at the start.
+    // defaults at the start. Its tooltip switch, shared with the Date & Time page, is taken even
+    // when nothing else is.
     LastContent,
 };
 
@@ -47,9 +49,9 @@ enum class ContentFile {
 // value the page could not take (a field text that is no number, a digit count that is no integer, a
 // switch or number format with no integer at its start) leaves content's value as it was and is
 // described in problems, one line each. A formula or derivative longer than kLongestFormula is cut
-// to it and named in cut ("formula", "derivative"). FALSE, with content untouched, when the file
-// cannot be read (the reason as the last error) or when a parameter file holds none of the page's
-// keys (the last error ERROR_SUCCESS: it holds nothing to load); the tooltip switch, which the Date &
-// Time page's files hold as well, is not counted as one.
-BOOL LoadFormulaPageContent(CIniFile& ini, const CString& path, FormulaPageContent& content,
+// to it and named in cut ("formula", "derivative"). Content changes only when the load took
+// something (LoadChangedThePage): not when the file cannot be read (the reason as the last error),
+// holds none of the page's keys, or holds only values the page refused. The tooltip switch, which
+// the Date & Time page's files hold as well, is not counted as one of the page's keys.
+ContentLoad LoadFormulaPageContent(CIniFile& ini, const CString& path, FormulaPageContent& content,
     std::vector<CString>* problems = nullptr, std::vector<CString>* cut = nullptr, ContentFile source = ContentFile::Parameter);

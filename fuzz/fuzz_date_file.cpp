@@ -1,6 +1,6 @@
 // Loads arbitrary bytes as a Date & Time page date file (".fmd"): a file the page takes gives it an
 // input within the line's limit and a date format in range, and saving what was taken and loading
-// that back gives the same content. A refused file changes nothing.
+// that back gives the same content. A file the page takes nothing from changes nothing.
 
 #include "app/DateFile.h"
 #include "app/DlgCalendarView.h"
@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CDlgCalendarView page;
     page.m_strInput = L"untouched";
-    const CDateFile::LoadResult result = CDateFile::Load(page, PathOf(file));
-    if (result != CDateFile::LoadResult::Loaded) {
+    if (!LoadChangedThePage(CDateFile::Load(page, PathOf(file)))) {
         if (page.m_strInput != L"untouched")
             __builtin_trap();
         return 0;
@@ -37,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!CDateFile::Save(page, PathOf(copy)))
         __builtin_trap();
     CDlgCalendarView reloaded;
-    if (CDateFile::Load(reloaded, PathOf(copy)) != CDateFile::LoadResult::Loaded || !SameContent(page, reloaded))
+    if (CDateFile::Load(reloaded, PathOf(copy)) != ContentLoad::Whole || !SameContent(page, reloaded))
         __builtin_trap();
     return 0;
 }

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FormulaPageContent loaded;
     {
         CIniFile ini;
-        if (!LoadFormulaPageContent(ini, PathOf(file), loaded))
+        if (!LoadChangedThePage(LoadFormulaPageContent(ini, PathOf(file), loaded)))
             return 0;
     }
     if (loaded.numberFormat < 1 || loaded.numberFormat > 8)
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FormulaPageContent reloaded;
     CIniFile ini;
-    if (!LoadFormulaPageContent(ini, PathOf(copy), reloaded) || !SameContent(loaded, reloaded))
+    if (LoadFormulaPageContent(ini, PathOf(copy), reloaded) != ContentLoad::Whole || !SameContent(loaded, reloaded))
         __builtin_trap();
     return 0;
 }

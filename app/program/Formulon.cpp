@@ -2,11 +2,13 @@
 // classes it serves must exist before a bus client can ask for them.
 
 #include "app/FlnApp.h"
+#include "platform/sys/Folders.h"
 
 CFlnApp theApp;
 
 int main()
 {
+    DropInvalidFolderVariables();
     if (!theApp.InitInstance()) {
         theApp.ExitInstance();
         return 1;

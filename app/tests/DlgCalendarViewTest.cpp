@@ -468,7 +468,7 @@ TEST_F(DateFileTest, SavingAndLoadingGiveBackTheContent)
     view->UpdateData(TRUE);
     view->m_bViewTooltips = TRUE;
     view->SetDateFormat(CDlgCalendarView::DateFormat::DayMonthYearDots);
-    EXPECT_EQ(CDateFile::Load(*view, path), CDateFile::LoadResult::Loaded);
+    EXPECT_EQ(CDateFile::Load(*view, path), ContentLoad::Whole);
     EXPECT_EQ(Input(), CString(L"D<[1.1.2000] + d[5]"));
     EXPECT_FALSE(view->m_bViewTooltips);
     EXPECT_EQ(view->m_nDateFormat, CDlgCalendarView::DateFormat::MonthDayYearSlashes);
@@ -481,7 +481,7 @@ TEST_F(DateFileTest, AFileWithOnlyTheFormatKeepsTheInput)
     view->UpdateData(TRUE);
     const CString path = PathOf("format.fmd");
     Write(path, "[FORMAT]\nDateFormat=3\n");
-    EXPECT_EQ(CDateFile::Load(*view, path), CDateFile::LoadResult::Loaded);
+    EXPECT_EQ(CDateFile::Load(*view, path), ContentLoad::Whole);
     EXPECT_EQ(view->m_nDateFormat, CDlgCalendarView::DateFormat::MonthDayYearSlashes);
     EXPECT_FALSE(view->m_bViewTooltips);
     EXPECT_EQ(Input(), CString(L"d[1]"));
@@ -506,42 +506,63 @@ TEST_F(DateFileTest, AKeyMissingFromASectionTheFileHoldsKeepsThePagesValue)
         view->SetDateFormat(CDlgCalendarView::DateFormat::DayMonthYearSlashes);
         const CString path = PathOf("keys.fmd");
         Write(path, c.text);
-        EXPECT_EQ(CDateFile::Load(*view, path), CDateFile::LoadResult::Loaded);
+        EXPECT_EQ(CDateFile::Load(*view, path), ContentLoad::Whole);
         EXPECT_EQ(view->m_bViewTooltips, c.tooltips);
         EXPECT_EQ(view->m_nDateFormat, c.format);
     }
 }
 
-TEST_F(DateFileTest, DamagedAndForeignFilesLoadNothing)
+// A file the page cannot read, or takes nothing from, changes nothing: the date format stays too. A
+// value the page cannot take keeps the page's and is named; the rest of the file is taken, and what
+// the file lacks keeps the page's.
+TEST_F(DateFileTest, AFileThePageTakesNothingFromChangesNothingAndOneItTakesInPartOnlyWhatItTook)
 {
-    SetInput(L"d[1]");
-    view->UpdateData(TRUE);
-    view->SetDateFormat(CDlgCalendarView::DateFormat::DayMonthYearSlashes);
+    using Format = CDlgCalendarView::DateFormat;
     struct Case {
         const char* name;
-        std::string text;
-        CDateFile::LoadResult result;
+        std::string text; // none: no file at all
+        ContentLoad load;
+        const wchar_t* refused; // named, or null
+        const wchar_t* input;
+        BOOL tooltips;
+        Format format;
     } cases[] = {
-        { "format.fmd", "[TAB_DATEFORMEL]\nf=d[9]\n[FORMAT]\nDateFormat=7\n", CDateFile::LoadResult::Damaged },
-        { "tips.fmd", "[TAB_DATEFORMEL]\nf=d[9]\n[CHECKS]\nViewTooltips=yes\n", CDateFile::LoadResult::Damaged },
-        { "long.fmd", "[TAB_DATEFORMEL]\nf=" + std::string(1100, '1') + "\n", CDateFile::LoadResult::Damaged },
-        { "other.fm", "[TAB_FORMEL]\nf(x)=sin(x)\n", CDateFile::LoadResult::Foreign },
-        { "binary.fmd", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), CDateFile::LoadResult::Foreign },
-        { "empty.fmd", "[TAB_DATEFORMEL]\n", CDateFile::LoadResult::Foreign },
-        { "sections.fmd", "[INFO]\nName=1\n[TAB_DATEFORMEL]\n[CHECKS]\n[FORMAT]\n", CDateFile::LoadResult::Foreign },
+        { "missing.fmd", {}, ContentLoad::Unreadable, nullptr, L"d[1]", TRUE, Format::DayMonthYearSlashes },
+        { "other.fm", "[TAB_FORMEL]\nf(x)=sin(x)\n", ContentLoad::NothingHeld, nullptr, L"d[1]", TRUE, Format::DayMonthYearSlashes },
+        { "binary.fmd", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), ContentLoad::NothingHeld, nullptr, L"d[1]", TRUE,
+            Format::DayMonthYearSlashes },
+        { "empty.fmd", "[TAB_DATEFORMEL]\n", ContentLoad::NothingHeld, nullptr, L"d[1]", TRUE, Format::DayMonthYearSlashes },
+        { "sections.fmd", "[INFO]\nName=1\n[TAB_DATEFORMEL]\n[CHECKS]\n[FORMAT]\n", ContentLoad::NothingHeld, nullptr, L"d[1]", TRUE,
+            Format::DayMonthYearSlashes },
+        { "format.fmd", "[FORMAT]\nDateFormat=7\n[CHECKS]\nViewTooltips=0\n", ContentLoad::NothingTaken, L"\"DateFormat\" = \"7\"",
+            L"d[1]", TRUE, Format::DayMonthYearSlashes },
+        { "long.fmd", "[TAB_DATEFORMEL]\nf=" + std::string(1100, '1') + "\n", ContentLoad::NothingTaken, L"\"f\" = \"1111", L"d[1]", TRUE,
+            Format::DayMonthYearSlashes },
+        { "part.fmd", "[TAB_DATEFORMEL]\nf=d[9]\n[FORMAT]\nDateFormat=7\n", ContentLoad::Part, L"\"DateFormat\"", L"d[9]", TRUE,
+            Format::DayMonthYearSlashes },
+        { "tips.fmd", "[FORMAT]\nDateFormat=3\n[CHECKS]\nViewTooltips=yes\n", ContentLoad::Part, L"\"ViewTooltips\" = \"yes\"", L"d[1]",
+            TRUE, Format::MonthDayYearSlashes },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetInput(L"d[1]");
+        view->UpdateData(TRUE);
+        view->m_bViewTooltips = TRUE;
+        view->SetDateFormat(Format::DayMonthYearSlashes);
         const CString path = PathOf(c.name);
-        Write(path, c.text);
-        EXPECT_EQ(CDateFile::Load(*view, path), c.result) << c.name;
-        EXPECT_EQ(Input(), CString(L"d[1]")) << c.name;
-        EXPECT_EQ(view->m_nDateFormat, CDlgCalendarView::DateFormat::DayMonthYearSlashes) << c.name;
-        EXPECT_TRUE(view->m_bViewTooltips) << c.name;
+        if (!c.text.empty())
+            Write(path, c.text);
+        std::vector<CString> refused;
+        EXPECT_EQ(CDateFile::Load(*view, path, &refused), c.load);
+        EXPECT_EQ(Input(), CString(c.input));
+        EXPECT_EQ(view->m_bViewTooltips, c.tooltips);
+        EXPECT_EQ(view->m_nDateFormat, c.format);
+        EXPECT_EQ(GetDateParser().DateFormat, static_cast<int>(c.format)) << "the application's parser follows the page";
+        ASSERT_EQ(refused.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_NE(refused[0].Find(c.refused), -1) << refused[0].ToUtf8();
+        }
     }
-    // A missing file sets the date format back to 1 and keeps the input.
-    EXPECT_EQ(CDateFile::Load(*view, PathOf("missing.fmd")), CDateFile::LoadResult::Missing);
-    EXPECT_EQ(view->m_nDateFormat, CDlgCalendarView::DateFormat::DayMonthYearDots);
-    EXPECT_EQ(Input(), CString(L"d[1]"));
 }
 
 TEST_F(DateFileTest, SavingKeepsTheOtherPagesSections)

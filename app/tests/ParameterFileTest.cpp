@@ -68,7 +68,7 @@ TEST_F(ParameterFile, RoundTripsEveryValueAsTyped)
     SaveFormulaPageContent(m_ini, Path("a.fm"), Sample());
     FormulaPageContent loaded;
     CIniFile reader;
-    ASSERT_TRUE(LoadFormulaPageContent(reader, Path("a.fm"), loaded));
+    ASSERT_EQ(LoadFormulaPageContent(reader, Path("a.fm"), loaded), ContentLoad::Whole);
     ExpectSame(loaded, Sample());
     std::string text = Read("a.fm");
     EXPECT_NE(text.find("[INFO]"), std::string::npos);
@@ -98,7 +98,7 @@ TEST_F(ParameterFile, ValuesOutsideTheirRangeOrMissingTakeTheRules)
     for (const Case& c : cases) {
         Write("b.fm", c.file);
         FormulaPageContent loaded = Sample();
-        ASSERT_TRUE(LoadFormulaPageContent(m_ini, Path("b.fm"), loaded)) << c.file;
+        ASSERT_EQ(LoadFormulaPageContent(m_ini, Path("b.fm"), loaded), ContentLoad::Whole) << c.file;
         EXPECT_EQ(loaded.numberFormat, c.numberFormat) << c.file;
         EXPECT_EQ(loaded.verify, c.verify) << c.file;
         EXPECT_FALSE(loaded.viewTooltips);
@@ -109,7 +109,7 @@ TEST_F(ParameterFile, AFileWithoutConstantsEmptiesTheirFields)
 {
     Write("c.fm", "[TAB_FORMEL]\nf(x)=x^2\n");
     FormulaPageContent loaded = Sample();
-    ASSERT_TRUE(LoadFormulaPageContent(m_ini, Path("c.fm"), loaded));
+    ASSERT_EQ(LoadFormulaPageContent(m_ini, Path("c.fm"), loaded), ContentLoad::Whole);
     EXPECT_EQ(loaded.formula, L"x^2");
     for (const CString& constant : loaded.constants)
         EXPECT_TRUE(constant.IsEmpty());
@@ -129,56 +129,61 @@ TEST_F(ParameterFile, WhatIsLoadedFromADamagedFileSavesAndLoadsBackTheSame)
     for (const std::string& file : damaged) {
         Write("d.fm", file);
         FormulaPageContent loaded;
-        ASSERT_TRUE(LoadFormulaPageContent(m_ini, Path("d.fm"), loaded));
+        ASSERT_EQ(LoadFormulaPageContent(m_ini, Path("d.fm"), loaded), ContentLoad::Whole);
         SaveFormulaPageContent(m_ini, Path("e.fm"), loaded);
         FormulaPageContent reloaded;
         CIniFile reader;
-        ASSERT_TRUE(LoadFormulaPageContent(reader, Path("e.fm"), reloaded));
+        ASSERT_EQ(LoadFormulaPageContent(reader, Path("e.fm"), reloaded), ContentLoad::Whole);
         ExpectSame(reloaded, loaded);
     }
 }
 
 // A value the page could not take keeps what the page had and is named once; what the file's
-// readers have always read (leading digits of a switch, a decimal comma) is taken.
+// readers have always read (leading digits of a switch, a decimal comma) is taken. A file the page
+// takes nothing from changes nothing, the shared tooltip switch included; one it takes in part
+// changes only the values it holds; one it takes whole empties what it lacks.
 TEST_F(ParameterFile, AValueThePageCannotTakeKeepsThePagesValueAndIsNamed)
 {
     struct Case {
         const char* file;
+        ContentLoad load;
         const wchar_t* named; // in the one problem, or null for none
+        std::function<void(FormulaPageContent&)> change; // what the load makes of the sample
     };
+    const auto nothing = [](FormulaPageContent&) {};
     const Case cases[] = {
-        { "[CONSTANTS]\nA=lots\n", L"\"A\" = \"lots\" is not a number" },
-        { "[CONSTANTS]\nX=1e999\n", L"\"X\"" },
-        { "[INTERVALL]\nXB=--1\n", L"\"XB\"" },
-        { "[CONSTANTS]\nComma=1.5\n", L"\"Comma\" = \"1.5\" is not a whole number" },
-        { "[CONSTANTS]\nCommaTyp=sci\n", L"\"CommaTyp\"" },
-        { "[VERIFY]\nVerifyResult=1\n[CHECKS]\nViewTooltips=yes\n", L"\"ViewTooltips\"" },
-        { "[CONSTANTS]\nB=2,5\nComma=-7\n[VERIFY]\nVerifyResult=7abc\n", nullptr },
+        { "[CONSTANTS]\nA=lots\n", ContentLoad::NothingTaken, L"\"A\" = \"lots\" is not a number", nothing },
+        { "[CONSTANTS]\nB=1e999\n", ContentLoad::NothingTaken, L"\"B\"", nothing },
+        { "[INTERVALL]\nXB=--1\n", ContentLoad::NothingTaken, L"\"XB\"", nothing },
+        { "[CONSTANTS]\nComma=1.5\n", ContentLoad::NothingTaken, L"\"Comma\" = \"1.5\" is not a whole number", nothing },
+        { "[CONSTANTS]\nCommaTyp=sci\n", ContentLoad::NothingTaken, L"\"CommaTyp\"", nothing },
+        { "[CHECKS]\nViewTooltips=1\n[VERIFY]\nVerifyResult=x\n", ContentLoad::NothingTaken, L"\"VerifyResult\"", nothing },
+        { "[VERIFY]\nVerifyResult=0\n[CHECKS]\nViewTooltips=yes\n", ContentLoad::Part, L"\"ViewTooltips\"",
+            [](FormulaPageContent& c) { c.verify = FALSE; } },
+        { "[CONSTANTS]\nA=7\nB=abc\n", ContentLoad::Part, L"\"B\" = \"abc\" is not a number",
+            [](FormulaPageContent& c) { c.constants[0] = L"7"; } },
+        { "[CONSTANTS]\nB=2,5\nComma=-7\n[VERIFY]\nVerifyResult=7abc\n", ContentLoad::Whole, nullptr, [](FormulaPageContent& c) {
+             c.constants[1] = L"2,5";
+             c.digits = L"-7";
+             c.verify = TRUE;
+             c.formula = c.derivative = c.physConstValue = c.xa = c.xb = L"";
+         } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Write("f.fm", c.file);
-        FormulaPageContent loaded = Sample();
+        FormulaPageContent loaded = Sample(), expected = Sample();
+        c.change(expected);
         std::vector<CString> problems;
-        ASSERT_TRUE(LoadFormulaPageContent(m_ini, Path("f.fm"), loaded, &problems));
+        EXPECT_EQ(LoadFormulaPageContent(m_ini, Path("f.fm"), loaded, &problems), c.load);
+        ExpectSame(loaded, expected);
         if (!c.named) {
             EXPECT_TRUE(problems.empty());
-            EXPECT_EQ(loaded.constants[1], CString(L"2,5"));
-            EXPECT_EQ(loaded.digits, CString(L"-7"));
-            EXPECT_TRUE(loaded.verify);
             continue;
         }
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_NE(problems[0].Find(c.named), -1) << problems[0].GetString();
     }
-    // Kept: the sample's values where the file's could not be taken.
-    Write("g.fm", "[CONSTANTS]\nA=lots\nComma=many\nCommaTyp=sci\n[CHECKS]\nViewTooltips=yes\n");
-    FormulaPageContent loaded = Sample();
-    ASSERT_TRUE(LoadFormulaPageContent(m_ini, Path("g.fm"), loaded));
-    EXPECT_EQ(loaded.constants[0], Sample().constants[0]);
-    EXPECT_EQ(loaded.digits, Sample().digits);
-    EXPECT_EQ(loaded.numberFormat, Sample().numberFormat);
-    EXPECT_EQ(loaded.viewTooltips, Sample().viewTooltips);
 }
 
 // A key missing from a section the file holds keeps what the page had; a section the file lacks
@@ -214,7 +219,7 @@ TEST_F(ParameterFile, AKeyMissingFromASectionTheFileHoldsKeepsThePagesValue)
         Write("k.fm", c.file);
         FormulaPageContent loaded = before, expected = before;
         c.change(expected);
-        ASSERT_TRUE(LoadFormulaPageContent(m_ini, Path("k.fm"), loaded));
+        ASSERT_EQ(LoadFormulaPageContent(m_ini, Path("k.fm"), loaded), ContentLoad::Whole);
         ExpectSame(loaded, expected);
     }
 }
@@ -243,7 +248,7 @@ TEST_F(ParameterFile, AFileWithNoneOfThePagesKeysIsRefusedAndChangesNothing)
         Write("n.fm", file);
         FormulaPageContent content = Sample();
         SetLastError(ERROR_ACCESS_DENIED);
-        EXPECT_FALSE(LoadFormulaPageContent(m_ini, Path("n.fm"), content));
+        EXPECT_EQ(LoadFormulaPageContent(m_ini, Path("n.fm"), content), ContentLoad::NothingHeld);
         ExpectSame(content, Sample());
         EXPECT_NE(ReadFailureText(Path("n.fm")).Find(L"holds nothing to load"), -1) << ReadFailureText(Path("n.fm")).ToUtf8();
         LoadFormulaPageContent(m_ini, Path("n.fm"), content, nullptr, nullptr, ContentFile::LastContent);
@@ -269,7 +274,7 @@ TEST_F(ParameterFile, FormulasLongerThanTheInputLineTakesAreCutToIt)
         Write("h.fm", "[TAB_FORMEL]\nf(x)=" + c.formula + "\n[TAB_DERIVATION]\nf'(x)=" + c.derivative + "\n");
         FormulaPageContent loaded;
         std::vector<CString> cut;
-        ASSERT_TRUE(LoadFormulaPageContent(m_ini, Path("h.fm"), loaded, nullptr, &cut));
+        ASSERT_EQ(LoadFormulaPageContent(m_ini, Path("h.fm"), loaded, nullptr, &cut), ContentLoad::Whole);
         EXPECT_EQ(loaded.formula, CString(c.formula.substr(0, kLongestFormula).c_str()));
         EXPECT_EQ(loaded.derivative, CString(c.derivative.substr(0, kLongestFormula).c_str()));
         EXPECT_EQ(cut, c.cut) << c.formula.size() << ", " << c.derivative.size();
@@ -279,7 +284,7 @@ TEST_F(ParameterFile, FormulasLongerThanTheInputLineTakesAreCutToIt)
 TEST_F(ParameterFile, AMissingFileLeavesTheContentAsItWas)
 {
     FormulaPageContent content = Sample();
-    EXPECT_FALSE(LoadFormulaPageContent(m_ini, Path("missing.fm"), content));
+    EXPECT_EQ(LoadFormulaPageContent(m_ini, Path("missing.fm"), content), ContentLoad::Unreadable);
     ExpectSame(content, Sample());
 }
 

@@ -4,6 +4,7 @@
 #include "app/tests/ProgramTestSupport.h"
 
 #include "app/Application.h"
+#include "app/DateFile.h"
 #include "app/DlgCalendarView.h"
 #include "app/FlnDoc.h"
 #include "app/FormulaPageFile.h"
@@ -35,6 +36,7 @@
 #include <future>
 #include <sys/stat.h>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <thread>
@@ -509,10 +511,6 @@ TEST_F(ProgramTest, ARegistryFileThatCannotBeReadIsNamedWithItsCauseAtTheStart)
         { "a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", registry); }, L"registry.txt is not a regular file" },
         { "a folder", [&] { fs::create_directory(registry); }, L"registry.txt is a folder, not a file" },
         { "a link loop", [&] { fs::create_symlink("registry.txt", registry); }, L"registry.txt is a symbolic link that leads round in a circle" },
-        { "a settings folder that is a file", [&] {
-             fs::remove(folder);
-             TempSettingsFolder::WriteAll(folder, "");
-         }, L"Formulon is a file, not a folder" },
     };
     for (const auto& shape : shapes) {
         SCOPED_TRACE(shape.what);
@@ -528,6 +526,62 @@ TEST_F(ProgramTest, ARegistryFileThatCannotBeReadIsNamedWithItsCauseAtTheStart)
         ASSERT_EQ(m_messages.size(), 2u);
         EXPECT_NE(m_messages[1].find(L"The settings could not be saved."), std::wstring::npos);
         fs::remove_all(folder);
+    }
+}
+
+// A settings folder the program cannot use is told once, when that is found, with the system's
+// reason: at the start (a file, or a link without end, in its place; a home that is a file), after which
+// the end says nothing more and writes nothing; or at the end, when it was lost during the session.
+TEST_F(ProgramTest, ASettingsFolderThatCannotBeUsedIsToldOnceWhenThatIsFound)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = m_settings.settings(), home = m_settings.root() + "/home";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const wchar_t* cause;
+        bool duringTheSession = false;
+    } shapes[] = {
+        { "a file in its place", [&] { TempSettingsFolder::WriteAll(folder, "not a folder"); }, L"\nIt could not be made: Not a directory." },
+        { "a link without end in its place", [&] { fs::create_symlink("Formulon", folder); },
+            L"\nIt could not be made: Too many levels of symbolic links." },
+        { "a home that is a file", [&] {
+             TempSettingsFolder::WriteAll(home, "not a folder");
+             ::setenv("HOME", home.c_str(), 1);
+             ::unsetenv("XDG_CONFIG_HOME");
+         }, L"/home/.config/Formulon\nIt could not be made: Not a directory." },
+        { "a file put in its place during the session", [&] { TempSettingsFolder::WriteAll(folder, "not a folder"); },
+            L"\nIt could not be made: Not a directory.", true },
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        ScopedEnv homeVariable("HOME", m_settings.root()), configVariable("XDG_CONFIG_HOME", m_settings.root());
+        fs::remove_all(folder);
+        fs::remove_all(home);
+        m_messages.clear();
+        if (!shape.duringTheSession) {
+            ASSERT_NO_FATAL_FAILURE(shape.make());
+        }
+        ASSERT_TRUE(Start());
+        if (shape.duringTheSession) {
+            ASSERT_TRUE(m_messages.empty()) << CString(m_messages[0].c_str()).ToUtf8();
+            fs::remove_all(folder);
+            ASSERT_NO_FATAL_FAILURE(shape.make());
+        } else {
+            ASSERT_EQ(m_messages.size(), 1u);
+            EXPECT_EQ(m_messages[0].find(L"The settings folder cannot be used:\n"), 0u) << CString(m_messages[0].c_str()).ToUtf8();
+            EXPECT_NE(m_messages[0].find(shape.cause), std::wstring::npos) << CString(m_messages[0].c_str()).ToUtf8();
+        }
+        Calculate(L"6*7");
+        Stop();
+        ASSERT_EQ(m_messages.size(), 1u) << "told again, or not at all";
+        if (shape.duringTheSession) {
+            EXPECT_EQ(m_messages[0].find(L"The settings could not be saved. The settings folder cannot be used:\n"), 0u)
+                << CString(m_messages[0].c_str()).ToUtf8();
+            EXPECT_NE(m_messages[0].find(shape.cause), std::wstring::npos) << CString(m_messages[0].c_str()).ToUtf8();
+        }
+        std::error_code unknown;
+        EXPECT_FALSE(fs::is_directory(folder, unknown)) << "the settings went where the start said they could not";
     }
 }
 
@@ -900,8 +954,6 @@ TEST_F(ProgramTest, AFileWithNoneOfAPagesOwnKeysIsRefusedByEveryWayIn)
                                     "[VERIFY]\nVerifyResult=1\n[CHECKS]\nViewTooltips=0\n";
     const std::string dateFile = "[INFO]\nName=1\nVersion=Formulon 4.2\n[TAB_DATEFORMEL]\nf=d[24.12.2026]\n[CHECKS]\nViewTooltips=0\n"
                                  "[FORMAT]\nDateFormat=2\n";
-    enum class Target { FormulaPage, DatePage };
-    enum class Way { CommandLine, Menu, CtrlL };
     struct Shape {
         const char* name;
         std::string text;
@@ -947,29 +999,7 @@ TEST_F(ProgramTest, AFileWithNoneOfAPagesOwnKeysIsRefusedByEveryWayIn)
             const std::string path = m_settings.root() + "/" + shape.name;
             TempSettingsFolder::WriteAll(path, shape.text);
             m_messages.clear();
-            if (way == Way::CommandLine) {
-                ASSERT_TRUE(Start({ CString(path.c_str()) }));
-            } else {
-                ASSERT_TRUE(Start());
-                Frame().m_wndTab.ActivateTab(target == Target::FormulaPage ? 0 : 1);
-                Pump();
-                SetModalLoopHook([&](HWND dialog) {
-                    if (HWND name = GetDlgItem(dialog, edt1)) {
-                        SetWindowTextW(name, CString(path.c_str()));
-                        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-                    }
-                });
-                if (way == Way::Menu) {
-                    Frame().SendMessage(WM_COMMAND, ID_FILE_LOAD_CONTENT);
-                } else {
-                    m_display->InjectKey(VK_CONTROL, true);
-                    m_display->InjectKey('L', true);
-                    m_display->InjectKey('L', false);
-                    m_display->InjectKey(VK_CONTROL, false);
-                }
-                Pump();
-                SetModalLoopHook({});
-            }
+            ASSERT_TRUE(StartAndLoad(target, way, path));
             ASSERT_EQ(m_messages.size(), 1u);
             EXPECT_NE(m_messages[0].find(CString((path + " holds nothing to load.").c_str()).GetString()), std::wstring::npos)
                 << CString(m_messages[0].c_str()).ToUtf8();
@@ -985,6 +1015,154 @@ TEST_F(ProgramTest, AFileWithNoneOfAPagesOwnKeysIsRefusedByEveryWayIn)
             const std::string saved = TempSettingsFolder::ReadAll(lastContentPath);
             for (const char* kept : { "f(x)=123+4", "A=5", "f=d[1.1.2000]", "DateFormat=3" })
                 EXPECT_NE(saved.find(kept), std::string::npos) << kept << " in\n" << saved;
+        }
+    }
+}
+
+// What the pages hold as they would save it, "formula SECTION/key" and "date SECTION/key", with
+// the text of each page's input line; and the same of a last-content file, "SECTION/key".
+using PageState = std::map<std::string, std::string>;
+void AddState(PageState& state, const CIniFile& ini, const std::string& prefix)
+{
+    for (const CIniFile::Section& section : ini.GetSections())
+        for (size_t i = 0; section.name != L"INFO" && i < section.keys.size(); ++i)
+            state[prefix + section.name.ToUtf8() + "/" + section.keys[i].ToUtf8()] = section.values[i].ToUtf8();
+}
+
+// A load that cannot read its file, or takes nothing from it, changes nothing; one that takes part
+// changes only what it took. Both pages, by every way in (the command line, the menu's "Load
+// Content...", Ctrl+L), for every kind of failure: every field of both pages after the load, and
+// the last content the end saves, hold what they held before but for what the load took.
+TEST_F(ProgramTest, ALoadChangesOnlyWhatItTookByEveryWayIn)
+{
+    namespace fs = std::filesystem;
+    auto datePage = [this] { return dynamic_cast<CDlgCalendarView*>(m_app->GetCalendarView()); };
+    auto pageState = [&] {
+        CIniFile formula, date;
+        PutFormulaPageContent(formula, CFormulaPageFile::ContentOf(Page()));
+        CDateFile::Put(date, CDateFile::ContentOf(*datePage()));
+        PageState state;
+        AddState(state, formula, "formula ");
+        AddState(state, date, "date ");
+        state["formula line"] = FieldText(kFormulaField).ToUtf8();
+        wchar_t input[2048] {};
+        ::GetDlgItemTextW(datePage()->m_hWnd, IDC_DATE_INPUT, input, 2048);
+        state["date line"] = CString(input).ToUtf8();
+        return state;
+    };
+    // The last-content file the pages' state makes: the Date & Time page's "CHECKS" is the one kept.
+    auto savedState = [](const PageState& pages) {
+        PageState saved;
+        for (const auto& [key, value] : pages)
+            if (key.find('/') != std::string::npos && !key.starts_with("formula CHECKS/"))
+                saved[key.substr(key.find(' ') + 1)] = value;
+        return saved;
+    };
+
+    // The last content: a calculated formula with A = 3 and B = 2, a physical constant, x, digits,
+    // an interval, the check and a number format; a date input in the day/month/year format.
+    ASSERT_TRUE(Start());
+    SetFieldText(kFieldA, L"3");
+    SetFieldText(IDC_VALUE_B, L"2");
+    Calculate(L"x*x+A");
+    Page().SendMessage(WM_COMMAND, IDC_PHYS_SELECT);
+    Page().SendMessage(WM_COMMAND, 6001);
+    SetFieldText(kFieldX, L"0.5");
+    SetFieldText(IDC_DIGITS, L"4");
+    SetFieldText(IDC_VALUE_XA, L"-1");
+    SetFieldText(IDC_VALUE_XB, L"2");
+    Page().m_bVerify = TRUE;
+    Page().m_nNumberFormat = static_cast<NumberFormatMode>(2);
+    Frame().m_wndTab.ActivateTab(1);
+    Pump();
+    ::SetDlgItemTextW(datePage()->m_hWnd, IDC_DATE_INPUT, L"d[1.1.2000]");
+    datePage()->UpdateData(TRUE);
+    Frame().SendMessage(WM_COMMAND, ID_DATE_FORMAT_DAY_FIRST);
+    Stop();
+    const std::string lastContentPath = m_settings.settings() + "/Fln.ini";
+    const std::string lastContent = TempSettingsFolder::ReadAll(lastContentPath);
+    ASSERT_TRUE(Start());
+    const PageState before = pageState();
+    Stop();
+    ASSERT_EQ(before.at("formula TAB_FORMEL/f(x)"), "x*x+A");
+    ASSERT_EQ(before.at("formula CONSTANTS/B"), "2");
+    ASSERT_EQ(before.at("date FORMAT/DateFormat"), "2");
+
+    const std::string longInput(1100, '1');
+    struct Shape {
+        const char* name;
+        std::optional<Target> only; // none: for both pages
+        std::function<void(const std::string& path)> make; // what stands at the path the user names
+        const wchar_t* told;                                // the start of the box's text
+        const wchar_t* why;                                 // and the cause it names
+        PageState changes;                                  // what the load changes
+        const char* path = nullptr;                         // the path named, when not the test's own
+        bool deletedBeforeEnter = false;
+        bool onlyNamed = false; // only on the command line: the file dialog opens a folder it is given
+    };
+    auto write = [](std::string text) { return [text](const std::string& path) { TempSettingsFolder::WriteAll(path, text); }; };
+    const auto nothing = [](const std::string&) {};
+    const wchar_t *unread = L"The content could not be loaded. ", *none = L"Nothing of ", *part = L"Some values of ";
+    const Shape shapes[] = {
+        { "a missing file", std::nullopt, nothing, unread, L" was not found.", {} },
+        { "a FIFO", std::nullopt, [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, unread,
+            L" is not a regular file", {} },
+        { "/dev/zero", std::nullopt, nothing, unread, L"/dev/zero is not a regular file", {}, "/dev/zero" },
+        { "a folder", std::nullopt, [](const std::string& path) { fs::create_directory(path); }, unread, L" is a folder, not a file.", {},
+            nullptr, false, true },
+        { "a file deleted before Enter", std::nullopt, write("[CONSTANTS]\nA=9\n[FORMAT]\nDateFormat=3\n"), unread, L" was not found.", {},
+            nullptr, true },
+        { "a number that is none", Target::FormulaPage, write("[CONSTANTS]\nB=abc\n"), none, L"\n\"B\" = \"abc\"", {} },
+        { "a number out of range", Target::FormulaPage, write("[CONSTANTS]\nB=1e999\n"), none, L"\n\"B\" = \"1e999\"", {} },
+        { "a number format that is none", Target::FormulaPage, write("[CONSTANTS]\nCommaTyp=abc\n"), none, L"\n\"CommaTyp\" = \"abc\"", {} },
+        { "a check that is none", Target::FormulaPage, write("[VERIFY]\nVerifyResult=x\n"), none, L"\n\"VerifyResult\" = \"x\"", {} },
+        { "a date format out of range", Target::DatePage, write("[FORMAT]\nDateFormat=9\n"), none, L"\n\"DateFormat\" = \"9\"", {} },
+        { "an input too long beside a switch", Target::DatePage, write("[TAB_DATEFORMEL]\nf=" + longInput + "\n[CHECKS]\nViewTooltips=0\n"),
+            none, L"\n\"f\" = \"1111", {} },
+        { "a constant and one that is none", Target::FormulaPage, write("[CONSTANTS]\nA=7\nB=abc\n"), part, L"\n\"B\" = \"abc\"",
+            { { "formula CONSTANTS/A", "7" } } },
+        { "an interval end, one that is none, and the switch", Target::FormulaPage,
+            write("[INTERVALL]\nXA=-5\nXB=x\n[CHECKS]\nViewTooltips=0\n"), part, L"\n\"XB\" = \"x\"",
+            { { "formula INTERVALL/XA", "-5" }, { "formula CHECKS/ViewTooltips", "0" } } },
+        { "a date format and a switch that is none", Target::DatePage, write("[FORMAT]\nDateFormat=3\n[CHECKS]\nViewTooltips=yes\n"), part,
+            L"\n\"ViewTooltips\" = \"yes\"", { { "date FORMAT/DateFormat", "3" } } },
+        { "an input and a date format that is none", Target::DatePage, write("[TAB_DATEFORMEL]\nf=d[24.12.2026]\n[FORMAT]\nDateFormat=0\n"),
+            part, L"\n\"DateFormat\" = \"0\"", { { "date TAB_DATEFORMEL/f", "d[24.12.2026]" }, { "date line", "d[24.12.2026]" } } },
+    };
+    const std::pair<Target, Way> waysIn[] = { { Target::FormulaPage, Way::CommandLine }, { Target::FormulaPage, Way::Menu },
+        { Target::FormulaPage, Way::CtrlL }, { Target::DatePage, Way::Menu }, { Target::DatePage, Way::CtrlL } };
+    for (const Shape& shape : shapes) {
+        for (const auto& [target, way] : waysIn) {
+            if ((shape.only && shape.only != target) || (shape.deletedBeforeEnter && way == Way::CommandLine)
+                || (shape.onlyNamed && way != Way::CommandLine))
+                continue;
+            SCOPED_TRACE(testing::Message() << shape.name << (target == Target::FormulaPage ? " on the Formula page" : " on the Date & Time page")
+                                            << (way == Way::CommandLine ? " from the command line" : way == Way::Menu ? " from the menu" : " by Ctrl+L"));
+            TempSettingsFolder::WriteAll(lastContentPath, lastContent);
+            const std::string path = shape.path ? shape.path : m_settings.root() + "/loaded.fm";
+            if (!shape.path) {
+                fs::remove_all(path);
+                ASSERT_NO_FATAL_FAILURE(shape.make(path));
+            }
+            m_messages.clear();
+            ASSERT_TRUE(StartAndLoad(target, way, path, [&] {
+                if (shape.deletedBeforeEnter)
+                    fs::remove(path);
+            }));
+            ASSERT_EQ(m_messages.size(), 1u);
+            EXPECT_EQ(m_messages[0].find(shape.told), 0u) << CString(m_messages[0].c_str()).ToUtf8();
+            EXPECT_NE(m_messages[0].find(CString(path.c_str()).GetString()), std::wstring::npos) << CString(m_messages[0].c_str()).ToUtf8();
+            EXPECT_NE(m_messages[0].find(shape.why), std::wstring::npos) << CString(m_messages[0].c_str()).ToUtf8();
+            PageState expected = before;
+            for (const auto& [key, value] : shape.changes)
+                expected[key] = value;
+            EXPECT_EQ(pageState(), expected);
+            Stop();
+            CIniFile saved;
+            saved.ReadFile(CString(lastContentPath.c_str()));
+            PageState savedFile;
+            AddState(savedFile, saved, "");
+            EXPECT_EQ(savedFile, savedState(expected));
         }
     }
 }
@@ -1023,7 +1201,7 @@ TEST_F(ProgramTest, AKeptPhysicalConstantComesBackWithItsOwnName)
         SCOPED_TRACE(f.value);
         const std::string path = m_settings.root() + "/constant.fm";
         TempSettingsFolder::WriteAll(path, std::string("[PHYS_CONST]\nPC=") + f.value + "\n");
-        ASSERT_TRUE(CFormulaPageFile::Load(Page(), CString(path.c_str())));
+        ASSERT_EQ(CFormulaPageFile::Load(Page(), CString(path.c_str())), ContentLoad::Whole);
         EXPECT_EQ(FieldText(IDC_PHYS_NAME), CString(f.name) + L" = ");
     }
 }
@@ -1117,11 +1295,11 @@ TEST_F(ProgramTest, TheParameterFileCarriesThePageAsItWasTyped)
     Calculate(L"cos(x)");
     SetFieldText(kFieldA, L"7");
     SetFieldText(kFieldX, L"1");
-    ASSERT_TRUE(CFormulaPageFile::Load(Page(), path));
+    ASSERT_EQ(CFormulaPageFile::Load(Page(), path), ContentLoad::Whole);
     EXPECT_EQ(FieldText(kFormulaField), L"sin(x)*B");
     EXPECT_EQ(FieldText(kFieldA), L"1E-3");
     EXPECT_EQ(FieldText(kFieldX), L"0.250");
-    EXPECT_FALSE(CFormulaPageFile::Load(Page(), CString((m_settings.root() + "/missing.fm").c_str())));
+    EXPECT_EQ(CFormulaPageFile::Load(Page(), CString((m_settings.root() + "/missing.fm").c_str())), ContentLoad::Unreadable);
     EXPECT_EQ(FieldText(kFieldA), L"1E-3");
 }
 

@@ -7,12 +7,15 @@
 #include "app/FlnView.h"
 #include "app/MainFrm.h"
 #include "platform/base/MessageBox.h"
+#include "platform/comdlg/CommDlg.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/sys/tests/TempSettingsFolder.h"
 #include "platform/user/WinUser.h"
+#include "res/Formulon.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +77,41 @@ protected:
                 DispatchMessageW(&message);
             }
         }
+    }
+
+    // The ways a file reaches a page: named on the command line (the Formula page's alone), or
+    // chosen in the file dialog of the menu's "Load Content..." or of Ctrl+L.
+    enum class Target { FormulaPage, DatePage };
+    enum class Way { CommandLine, Menu, CtrlL };
+    // Starts the program and loads the file into the page by the way; beforeEnter runs once the
+    // dialog holds the file's name, before it is taken. Whether the program started.
+    bool StartAndLoad(Target page, Way way, const std::string& path, const std::function<void()>& beforeEnter = {})
+    {
+        if (way == Way::CommandLine)
+            return Start({ CString(path.c_str()) });
+        if (!Start())
+            return false;
+        Frame().m_wndTab.ActivateTab(page == Target::FormulaPage ? 0 : 1);
+        Pump();
+        SetModalLoopHook([&](HWND dialog) {
+            if (HWND name = GetDlgItem(dialog, edt1)) {
+                SetWindowTextW(name, CString(path.c_str()));
+                if (beforeEnter)
+                    beforeEnter();
+                PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            }
+        });
+        if (way == Way::Menu) {
+            Frame().SendMessage(WM_COMMAND, ID_FILE_LOAD_CONTENT);
+        } else {
+            m_display->InjectKey(VK_CONTROL, true);
+            m_display->InjectKey('L', true);
+            m_display->InjectKey('L', false);
+            m_display->InjectKey(VK_CONTROL, false);
+        }
+        Pump();
+        SetModalLoopHook({});
+        return true;
     }
 
     CMainFrame& Frame() { return *m_app->GetMainFrame(); }

@@ -4,16 +4,20 @@
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/NativePath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,6 +71,31 @@ std::string BaseDirectory(const char* variable, const char* underHome)
     if (std::string base = AbsoluteEnv(variable); !base.empty())
         return WithoutTrailingSlash(base);
     return Within(HomeFolder(), underHome);
+}
+
+// Nothing when the path is a folder; otherwise why not, as an errno (ENOTDIR for something else
+// standing there).
+std::optional<int> FolderError(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return errno;
+    return S_ISDIR(info.st_mode) ? std::nullopt : std::optional<int>(ENOTDIR);
+}
+
+// The folder variables DropInvalidFolderVariables took out of the environment, with their values.
+std::vector<std::pair<std::string, std::string>>& DroppedVariables()
+{
+    static std::vector<std::pair<std::string, std::string>> dropped;
+    return dropped;
+}
+
+// What the variable held when the program started; nothing when it was not set.
+std::optional<std::string> StartValue(const char* name)
+{
+    if (const char* value = std::getenv(name)) return std::string(value);
+    for (const auto& [dropped, value] : DroppedVariables())
+        if (dropped == name) return value;
+    return std::nullopt;
 }
 
 std::string DataFolder(const char* name) { return Within(BaseDirectory("XDG_DATA_HOME", ".local/share"), name); }
@@ -157,9 +186,62 @@ bool EnsureSettingsFolder()
         errno = ENOENT;
         return false;
     }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    return std::filesystem::is_directory(folder, error);
+    // Whatever stands in its place, or keeps it from being looked at, says why as it is.
+    if (const std::optional<int> found = FolderError(folder); !found || *found != ENOENT) {
+        if (found) errno = *found;
+        return !found;
+    }
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    const std::optional<int> now = FolderError(folder);
+    if (now) errno = made ? made.value() : *now;
+    return !now;
+}
+
+std::optional<SettingsFolderFailure> CheckSettingsFolder()
+{
+    using Step = SettingsFolderFailure::Step;
+    if (!EnsureSettingsFolder()) return SettingsFolderFailure { Step::Make, errno };
+    const std::string folder = SettingsFolder();
+    if (::faccessat(AT_FDCWD, folder.c_str(), R_OK | X_OK, AT_EACCESS) != 0) return SettingsFolderFailure { Step::Read, errno };
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) return SettingsFolderFailure { Step::Write, errno };
+    return std::nullopt;
+}
+
+std::string NoSettingsFolderReason()
+{
+    if (!SettingsFolder().empty()) return {};
+    const std::optional<std::string> home = StartValue("HOME"), config = StartValue("XDG_CONFIG_HOME");
+    std::string reason = home && !home->empty() ? "HOME (\"" + *home + "\") is not an absolute path" : "HOME is not set";
+    if (config && !config->empty()) reason += ", XDG_CONFIG_HOME (\"" + *config + "\") is not an absolute path";
+    return reason + ", and the password database names no home for the user";
+}
+
+void DropInvalidFolderVariables()
+{
+    for (const char* name : { "HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR" }) {
+        const char* value = std::getenv(name);
+        if (!value || value[0] == '/') continue;
+        DroppedVariables().emplace_back(name, value);
+        ::unsetenv(name);
+    }
+    for (const char* name : { "XDG_DATA_DIRS", "XDG_CONFIG_DIRS" }) {
+        const char* value = std::getenv(name);
+        if (!value) continue;
+        std::string kept;
+        std::string_view rest = value;
+        while (!rest.empty()) {
+            const std::string_view entry = rest.substr(0, rest.find(':'));
+            rest.remove_prefix(std::min(rest.size(), entry.size() + 1));
+            if (entry.starts_with('/')) kept += (kept.empty() ? "" : ":") + std::string(entry);
+        }
+        if (kept == value) continue;
+        DroppedVariables().emplace_back(name, value);
+        if (kept.empty())
+            ::unsetenv(name);
+        else
+            ::setenv(name, kept.c_str(), 1);
+    }
 }
 
 UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size)

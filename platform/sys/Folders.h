@@ -8,6 +8,7 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <optional>
 #include <string>
 
 // The user's home folder without a trailing separator: $HOME when it holds an absolute path, else
@@ -18,8 +19,35 @@ std::string HomeFolder();
 // above); read from the environment on every call, so that a test can point it elsewhere.
 std::string SettingsFolder();
 
-// Creates the settings folder (and its parents) when missing; false when that fails or there is none.
+// Creates the settings folder (and its parents) when missing; false, with errno saying why, when
+// that fails (ENOTDIR where something else stands in its place) or there is none (ENOENT).
 bool EnsureSettingsFolder();
+
+// Why the settings folder cannot be used, as the system gives it.
+struct SettingsFolderFailure {
+    enum class Step {
+        Make,  // it is missing and could not be made, or something else stands in its place
+        Read,  // this user cannot read or enter it
+        Write, // this user cannot write in it
+    };
+    Step step;
+    int error; // errno
+};
+// Makes the settings folder when missing and checks that this user can read and write it; nothing
+// when it can be used. Without a settings folder: Make with ENOENT.
+std::optional<SettingsFolderFailure> CheckSettingsFolder();
+
+// Why there is no settings folder, in words for the user (for example "HOME is not set, and the
+// password database names no home for the user"); empty when there is one. Names what the
+// variables held when the program started, also those DropInvalidFolderVariables took out.
+std::string NoSettingsFolderReason();
+
+// Takes out of the environment the folder variables this program ignores, so that the libraries it
+// loads and the programs it starts ignore them too instead of making folders where the program
+// runs: HOME, TMPDIR and the XDG base folders that hold no absolute path, and the entries of
+// XDG_DATA_DIRS and XDG_CONFIG_DIRS that are not absolute. Call it first thing in main, while no
+// other thread reads the environment.
+void DropInvalidFolderVariables();
 
 // Each makes the settings folder when missing (a system folder always exists), copies it (without
 // trailing separator) into buffer and returns its length; when size is too small it returns the

@@ -332,7 +332,7 @@ void StoreValue(RegistryKey& key, RegistryValue value, bool& changed)
 // trees may be changed.
 LSTATUS LockAndRefresh(Store& store, std::unique_ptr<FolderWriteLock>& lock)
 {
-    if (!EnsureSettingsFolder()) return ERROR_CANTWRITE;
+    if (!EnsureSettingsFolder()) return static_cast<LSTATUS>(ErrnoToSystemError(errno));
     lock = std::make_unique<FolderWriteLock>(FolderOf(FinalTarget(RegistryFilePath())));
     if (!lock->held()) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTWRITE;
     store.Refresh(true);

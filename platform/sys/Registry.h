@@ -16,6 +16,8 @@
 //   ERROR_NO_MORE_ITEMS       an enumeration index past the end
 //   ERROR_CANTWRITE           the file could not be written (nor, for a file with lines that cannot
 //                             be read, its copy kept aside); nothing was changed
+// and, when the settings folder cannot be made, the system's reason (ERROR_PATH_NOT_FOUND for a file
+// in the way, ERROR_ACCESS_DENIED...).
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/FileTime.h"

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <pwd.h>
 #include <sys/wait.h>
@@ -93,9 +95,9 @@ std::string FoldersSeen()
     return SettingsFolder() + "|" + HomeFolder() + "|" + SpecialFolder(CSIDL_PROFILE) + "|" + SpecialFolder(CSIDL_DESKTOP);
 }
 
-// FoldersSeen, then "|made" or "|none" as the settings folder could be made, in a child process
-// that runs as `user`; empty when it could not be asked.
-std::string FoldersSeenAs(uid_t user)
+// What `ask` answers in a child process, which runs as `user` when one is given; empty when it
+// could not be asked. What the child changes (its environment, its user) stays with it.
+std::string AskedInAChild(std::optional<uid_t> user, const std::function<std::string()>& ask)
 {
     int pipe[2];
     if (::pipe(pipe) != 0)
@@ -103,21 +105,27 @@ std::string FoldersSeenAs(uid_t user)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipe[0]);
-        if (::setresgid(user, user, user) != 0 || ::setresuid(user, user, user) != 0)
+        if (user && (::setresgid(*user, *user, *user) != 0 || ::setresuid(*user, *user, *user) != 0))
             ::_exit(1);
-        const std::string seen = FoldersSeen() + (EnsureSettingsFolder() ? "|made" : "|none");
-        const bool written = ::write(pipe[1], seen.data(), seen.size()) == static_cast<ssize_t>(seen.size());
+        const std::string answer = ask();
+        const bool written = ::write(pipe[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
         ::_exit(written ? 0 : 1);
     }
     ::close(pipe[1]);
-    std::string seen;
+    std::string answer;
     char chunk[512];
     for (ssize_t got; (got = ::read(pipe[0], chunk, sizeof chunk)) > 0;)
-        seen.append(chunk, static_cast<size_t>(got));
+        answer.append(chunk, static_cast<size_t>(got));
     ::close(pipe[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seen : std::string();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? answer : std::string();
+}
+
+// FoldersSeen, then "|made" or "|none" as the settings folder could be made, as `user`.
+std::string FoldersSeenAs(uid_t user)
+{
+    return AskedInAChild(user, [] { return FoldersSeen() + (EnsureSettingsFolder() ? "|made" : "|none"); });
 }
 
 // Without $HOME the home is the password database's; a relative or empty $HOME or $XDG_CONFIG_HOME
@@ -166,6 +174,152 @@ TEST(FoldersTest, TheHomeIsTheEnvironmentsOrThePasswordDatabasesAndWithoutOneNot
     }
     if (!userWithoutEntry)
         GTEST_SKIP() << "the rows of a user without an entry need a privileged test";
+}
+
+// Every way the settings folder can fail names the step that failed and the system's own reason, as
+// an unprivileged user finds it (a user the password database does not know, when the test may
+// take one): a home that does not exist or cannot be written, an XDG_CONFIG_HOME that cannot be
+// written, a settings folder that cannot be written or read, a file or a link without end in its
+// place, a home that is a file; and without a home, what HOME and XDG_CONFIG_HOME held, also when
+// the start took them out of the environment.
+TEST(FoldersTest, EachFailureOfTheSettingsFolderIsNamedWithItsStepAndTheSystemsReason)
+{
+    namespace fs = std::filesystem;
+    TempSettingsFolder temp;
+    const std::optional<uid_t> userWithoutEntry = ::geteuid() == 0 ? UserIdWithoutEntry() : std::nullopt;
+    if (::geteuid() == 0 && !userWithoutEntry)
+        GTEST_SKIP() << "no unprivileged user to find the failures as";
+    const uid_t user = userWithoutEntry.value_or(::geteuid());
+    const std::string base = temp.root();
+    fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // A folder of the user's own with the given permissions, and a file of the user's.
+    auto folder = [&](const std::string& path, fs::perms perms) {
+        fs::create_directories(path);
+        EXPECT_EQ(::chown(path.c_str(), user, user), 0);
+        fs::permissions(path, perms);
+    };
+    auto file = [&](const std::string& path) {
+        TempSettingsFolder::WriteAll(path, "not a folder");
+        EXPECT_EQ(::chown(path.c_str(), user, user), 0);
+    };
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec, writeOnly = fs::perms::owner_write | fs::perms::owner_exec;
+    const std::string noHome = ", and the password database names no home for the user";
+    const struct Case {
+        const char* what;
+        std::optional<std::string> home, xdgConfig;
+        std::function<void()> make;
+        std::string expected; // the failure, then "|" and why there is no settings folder
+        bool needsNoEntry = false;
+        bool dropAtTheStart = false;
+    } cases[] = {
+        { "a home of the user's own", base + "/home", std::nullopt, [&] { folder(base + "/home", fs::perms::owner_all); }, "usable|" },
+        { "a home that does not exist", "/nonexistent-formulon-home", std::nullopt, [] {}, "make Permission denied|" },
+        { "a home the user cannot write", base + "/read-only home", std::nullopt, [&] { folder(base + "/read-only home", readOnly); },
+            "make Permission denied|" },
+        { "an XDG_CONFIG_HOME the user cannot write", base + "/home", base + "/read-only config", [&] {
+             folder(base + "/read-only config", readOnly);
+         }, "make Permission denied|" },
+        { "a settings folder the user cannot write", std::nullopt, base + "/config", [&] {
+             folder(base + "/config", fs::perms::owner_all);
+             folder(base + "/config/Formulon", readOnly);
+         }, "write Permission denied|" },
+        { "a settings folder the user cannot read", std::nullopt, base + "/config", [&] {
+             folder(base + "/config", fs::perms::owner_all);
+             folder(base + "/config/Formulon", writeOnly);
+         }, "read Permission denied|" },
+        { "a home that is a file", base + "/home file", std::nullopt, [&] { file(base + "/home file"); }, "make Not a directory|" },
+        { "a file in its place", std::nullopt, base + "/config", [&] {
+             folder(base + "/config", fs::perms::owner_all);
+             file(base + "/config/Formulon");
+         }, "make Not a directory|" },
+        { "a link without end in its place", std::nullopt, base + "/config", [&] {
+             folder(base + "/config", fs::perms::owner_all);
+             fs::create_symlink("Formulon", base + "/config/Formulon");
+         }, "make Too many levels of symbolic links|" },
+        { "no entry and no HOME", std::nullopt, std::nullopt, [] {}, "make No such file or directory|HOME is not set" + noHome, true },
+        { "no entry and a relative HOME", "relx", "", [] {}, "make No such file or directory|HOME (\"relx\") is not an absolute path" + noHome,
+            true },
+        { "no entry, HOME and XDG_CONFIG_HOME relative and taken out at the start", "relx", "rel/config", [] {},
+            "make No such file or directory|HOME (\"relx\") is not an absolute path, XDG_CONFIG_HOME (\"rel/config\") is not an absolute path"
+                + noHome,
+            true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsNoEntry && !userWithoutEntry)
+            continue;
+        for (const char* made : { "/home", "/config", "/read-only home", "/read-only config", "/home file" })
+            if (fs::exists(fs::symlink_status(base + made))) {
+                fs::permissions(base + made, fs::perms::owner_all);
+                fs::remove_all(base + made);
+            }
+        ASSERT_NO_FATAL_FAILURE(c.make());
+        std::optional<ScopedEnv> homeVariable, configVariable;
+        c.home ? homeVariable.emplace("HOME", *c.home) : homeVariable.emplace("HOME");
+        c.xdgConfig ? configVariable.emplace("XDG_CONFIG_HOME", *c.xdgConfig) : configVariable.emplace("XDG_CONFIG_HOME");
+        EXPECT_EQ(AskedInAChild(userWithoutEntry, [&] {
+            if (c.dropAtTheStart)
+                DropInvalidFolderVariables();
+            const std::optional<SettingsFolderFailure> failure = CheckSettingsFolder();
+            const char* step = !failure                                     ? "usable"
+                : failure->step == SettingsFolderFailure::Step::Make ? "make "
+                : failure->step == SettingsFolderFailure::Step::Read ? "read "
+                                                                       : "write ";
+            return step + (failure ? std::string(std::strerror(failure->error)) : std::string()) + "|" + NoSettingsFolderReason();
+        }),
+            c.expected);
+    }
+    for (const char* made : { "/config/Formulon", "/read-only home", "/read-only config" })
+        if (fs::is_directory(base + made))
+            fs::permissions(base + made, fs::perms::owner_all);
+    if (!userWithoutEntry)
+        GTEST_SKIP() << "the rows of a user without an entry need a privileged test";
+}
+
+// The folder variables the program ignores, which the libraries it loads would read (a relative
+// XDG_CONFIG_HOME made the sound library's folder where the program ran), are taken out of the
+// environment at the start; the absolute ones, and the absolute entries of the lists, stay.
+TEST(FoldersTest, FolderVariablesTheProgramIgnoresAreTakenOutOfTheEnvironment)
+{
+    using Environment = std::vector<std::pair<const char*, std::optional<std::string>>>;
+    const struct Case {
+        const char* what;
+        Environment given, left;
+    } cases[] = {
+        { "relative and empty values",
+            { { "HOME", "relx" }, { "TMPDIR", "tmp" }, { "XDG_CONFIG_HOME", "" }, { "XDG_DATA_HOME", "/abs/data" },
+                { "XDG_CACHE_HOME", "cache" }, { "XDG_STATE_HOME", "./state" }, { "XDG_RUNTIME_DIR", "run" },
+                { "XDG_DATA_DIRS", "/usr/share:rel:/opt/share:" }, { "XDG_CONFIG_DIRS", "rel:" } },
+            { { "HOME", std::nullopt }, { "TMPDIR", std::nullopt }, { "XDG_CONFIG_HOME", std::nullopt }, { "XDG_DATA_HOME", "/abs/data" },
+                { "XDG_CACHE_HOME", std::nullopt }, { "XDG_STATE_HOME", std::nullopt }, { "XDG_RUNTIME_DIR", std::nullopt },
+                { "XDG_DATA_DIRS", "/usr/share:/opt/share" }, { "XDG_CONFIG_DIRS", std::nullopt } } },
+        { "absolute values",
+            { { "HOME", "/home/someone" }, { "TMPDIR", "/tmp" }, { "XDG_CONFIG_HOME", "/c" }, { "XDG_DATA_HOME", "/d" },
+                { "XDG_CACHE_HOME", "/e" }, { "XDG_STATE_HOME", "/f" }, { "XDG_RUNTIME_DIR", "/run/user/1" },
+                { "XDG_DATA_DIRS", "/usr/share:/opt/share" }, { "XDG_CONFIG_DIRS", "/etc/xdg" } },
+            {} },
+    };
+    auto text = [](const Environment& environment) {
+        std::string shown;
+        for (const auto& [name, value] : environment)
+            shown += std::string(name) + "=" + value.value_or("(unset)") + "\n";
+        return shown;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(AskedInAChild(std::nullopt, [&] {
+            for (const auto& [name, value] : c.given)
+                ::setenv(name, value->c_str(), 1);
+            DropInvalidFolderVariables();
+            Environment left;
+            for (const auto& [name, value] : c.given) {
+                const char* now = std::getenv(name);
+                left.emplace_back(name, now ? std::optional<std::string>(now) : std::nullopt);
+            }
+            return text(left);
+        }),
+            text(c.left.empty() ? c.given : c.left));
+    }
 }
 
 TEST(FoldersTest, SpecialFoldersAreTheUsersOwn)

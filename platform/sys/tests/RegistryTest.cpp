@@ -408,8 +408,9 @@ TEST_F(RegistryTest, ASettingsFolderThatCannotBeMadeFailsTheWrite)
     TempSettingsFolder::WriteAll(blocker, "x");
     ::setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
     HKEY key = nullptr;
+    // The system's own reason: a file stands where a folder of the path should be.
     EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_CANTWRITE);
+              ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(key, nullptr);
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
 }
