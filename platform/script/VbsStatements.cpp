@@ -1,6 +1,7 @@
 // Running a script: procedures and their calls, and each kind of statement.
 
 #include "platform/script/VbsParser.h"
+#include "platform/script/RunningScript.h"
 #include "platform/script/VbsRuntime.h"
 #include "platform/sys/TerminationSignals.h"
 
@@ -67,8 +68,7 @@ bool Interpreter::PollHost()
 
 void Interpreter::Tick()
 {
-    // The clock is read only every few hundred steps: a step takes well under a microsecond.
-    if (++m_ticksSincePoll >= 256) {
+    if (++m_ticksSincePoll >= kStepsBetweenPolls) {
         m_ticksSincePoll = 0;
         if (!PollHost())
             throw ScriptInterrupted{false};
@@ -616,8 +616,7 @@ bool Interpreter::AppendInPlace(const Stmt& s)
     else if (piece.vt != VT_NULL)
         text = converted = ToText(piece);
     // Checked before the append, so that a failed one leaves the variable as it was.
-    if (SysStringLen(target->bstrVal) + text.size() > kMaxTextLength)
-        Throw(14, L"Out of string space");
+    CheckTextLength(size_t(SysStringLen(target->bstrVal)) + text.size());
     if (FAILED(BstrAppend(&target->bstrVal, text)))
         Throw(kOutOfMemory);
     return true;

@@ -10,6 +10,8 @@ namespace vbs {
 
 // Longer texts end the script with "Out of string space".
 constexpr size_t kMaxTextLength = 16 * 1024 * 1024;
+// Before a text of length characters is made: "Out of string space" (14) past kMaxTextLength.
+void CheckTextLength(size_t length);
 
 class Var {
 public:
