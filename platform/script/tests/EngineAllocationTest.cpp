@@ -205,10 +205,10 @@ TEST(EngineAllocation, BuiltinsThatBuildKeepToTheScriptsLimitsAndStopWhenAsked)
           L"re.Replace(s, \"[$`]\")", 14, defaultBudget, true },
         { L"RegExp.Replace with $'", L"Set re = New RegExp\nre.Pattern = \"x*\"\nre.Global = True\ns = Space(20000)",
           L"re.Replace(s, \"[$']\")", 0, defaultBudget, true },
-        { L"RegExp.Replace with $&", L"Set re = New RegExp\nre.Pattern = \".+\"\ns = Space(1000000)",
-          L"re.Replace(s, \"$&$&$&$&$&$&$&$&$&$&$&$&$&$&$&$&$&$&$&$&\")", 0, defaultBudget, true },
-        // Some 200,000 matches of about a kilobyte each.
-        { L"RegExp.Execute", L"Set re = New RegExp\nre.Pattern = \"x*\"\nre.Global = True\ns = Space(200000)",
+        { L"RegExp.Replace with $&", L"Set re = New RegExp\nre.Pattern = \".+\"\ns = Space(100000)\nrep = Replace(Space(200), \" \", \"$&\")",
+          L"re.Replace(s, rep)", 0, defaultBudget, true },
+        // Some 30,000 matches of most of a kilobyte each, found well before they are made.
+        { L"RegExp.Execute", L"Set re = New RegExp\nre.Pattern = \"x*\"\nre.Global = True\ns = Space(30000)",
           L"re.Execute(s)", 7, kSmallBudget, true },
         { L"Replace", L"s = Space(100000)", L"Replace(s, \" \", String(200, \"x\"))", 0, defaultBudget, true },
         { L"Join", L"a = Split(Space(100000))", L"Join(a, String(200, \"x\"))", 0, defaultBudget, true },
@@ -243,7 +243,7 @@ TEST(EngineAllocation, BuiltinsThatBuildKeepToTheScriptsLimitsAndStopWhenAsked)
             EXPECT_TRUE(r.errors.empty());
             EXPECT_EQ(boxes.Text(), L"");
             // The piece that passed the mark, and what the build had copied before, at most.
-            EXPECT_LT(s_peakBytes.load() - probe->armedAt, 8 * Probe::stopAfter);
+            EXPECT_LT(s_peakBytes.load() - probe->armedAt, 4 * Probe::stopAfter);
             probe->Release();
         }
     }
