@@ -183,10 +183,10 @@ RunResult RunWithProbe(const std::wstring& script, Probe* probe, size_t budget)
 
 // Each built-in that builds a text or a collection checks the script's limits before each piece:
 // past kMaxTextLength characters (16,777,216) a text is "Out of string space", past the script's
-// budget a collection is "Out of memory", both errors a script can handle, long before the heap
-// the system gives (here 192 MB more: a text at the limit takes 64 MB, twice that as it moves while
-// it grows) runs out. And a stop asked while it builds ends the build
-// at its next piece, the script taking little more than it had when the stop was asked.
+// budget a collection is "Out of memory", both errors a script can handle, long before the heap the
+// system gives (here 192 MB more: a text at the limit takes 64 MB, twice that while it moves as it
+// grows) runs out. And a stop asked while it builds ends the build at its next piece, the script
+// taking little more than it had when the stop was asked.
 TEST(EngineAllocation, BuiltinsThatBuildKeepToTheScriptsLimitsAndStopWhenAsked)
 {
     constexpr size_t kSystemMemory = size_t(192) << 20;
