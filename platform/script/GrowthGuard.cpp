@@ -18,6 +18,12 @@ void GrowthGuard::Step()
         throw ScriptInterrupted {};
 }
 
+void GrowthGuard::Item(size_t count)
+{
+    Step();
+    CheckArrayLength(count);
+}
+
 MemoryCharge GrowthGuard::ChargeItem(size_t bytes)
 {
     MemoryCharge charge;

@@ -749,8 +749,9 @@ private:
             return hr;
         auto matches = ComPtr<ValueCollection>::Adopt(new ValueCollection(L"IMatchCollection2"));
         vbs::GrowthGuard guard;
+        size_t count = 0;
         HRESULT hr = Matches(c, subject, m_global, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
-            guard.Step();
+            guard.Item(++count);
             auto match = ComPtr<Match>::Adopt(new Match(MatchAt(subject, offset, ovector, pairs)));
             match->Hold(guard.ChargeItem(match->Footprint() + sizeof(VARIANT)));
             matches->Append(ObjectVariant(match.Detach()));

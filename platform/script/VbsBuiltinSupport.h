@@ -42,6 +42,7 @@ inline size_t FindText(std::wstring_view haystack, std::wstring_view needle, siz
 
 inline Var MakeVector(std::vector<Var>& items)
 {
+    CheckArrayLength(items.size());
     SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(items.size()));
     if (!array)
         Throw(kOutOfMemory);

@@ -20,7 +20,6 @@ namespace {
 constexpr size_t kStackReserve = 1024 * 1024;
 constexpr size_t kMaxStackBudget = 64 * 1024 * 1024;
 
-constexpr ULONG kMaxArrayElements = 4 * 1024 * 1024;
 
 std::uintptr_t FrameAddress() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
 
@@ -818,8 +817,7 @@ Var Interpreter::MakeArray(const std::vector<int>& upperBounds)
             Throw(kSubscriptOutOfRange);
         bounds.push_back({static_cast<ULONG>(upper + 1), 0});
         total *= static_cast<unsigned long long>(upper + 1);
-        if (total > kMaxArrayElements)
-            Throw(kOutOfMemory);
+        CheckArrayLength(total);
     }
     SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, static_cast<UINT>(bounds.size()), bounds.data());
     if (!array)

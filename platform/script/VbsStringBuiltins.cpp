@@ -148,6 +148,14 @@ Var Split(Interpreter&, const Args& a)
             parts.push_back(Var::Text(s));
         } else {
             GrowthGuard guard;
+            // The parts are counted before any is made: more than an array holds is refused at once.
+            size_t total = 1;
+            for (size_t at = FindText(s, delimiter, 0, noCase); at != std::wstring::npos && (count == -1 || total < size_t(count));
+                 at = FindText(s, delimiter, at + delimiter.size(), noCase)) {
+                guard.Step();
+                ++total;
+            }
+            CheckArrayLength(total);
             size_t pos = 0;
             while (true) {
                 guard.Step();

@@ -39,6 +39,12 @@ void CheckTextLength(size_t length)
         Throw(kOutOfStringSpace);
 }
 
+void CheckArrayLength(size_t count)
+{
+    if (count > kMaxArrayElements)
+        Throw(kOutOfMemory);
+}
+
 Var Var::Whole(double d)
 {
     if (d >= -32768 && d <= 32767)

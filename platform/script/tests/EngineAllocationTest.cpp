@@ -214,6 +214,8 @@ TEST(EngineAllocation, BuiltinsThatBuildKeepToTheScriptsLimitsAndStopWhenAsked)
         { L"Join", L"a = Split(Space(100000))", L"Join(a, String(200, \"x\"))", 0, defaultBudget, true },
         { L"Escape", L"s = String(2000000, ChrW(&H4E00))", L"Escape(s)", 0, defaultBudget, true },
         { L"Split", L"s = Space(1000000)", L"Split(s)", 7, kSmallBudget, true },
+        // One more part than an array may hold.
+        { L"Split past the elements of an array", L"s = String(4194304, \",\")", L"Split(s, \",\")", 7, defaultBudget, false },
         { L"Space", L"", L"Space(16777217)", 14, defaultBudget, false },
         { L"String", L"", L"String(16777217, \"x\")", 14, defaultBudget, false },
     };
