@@ -33,7 +33,6 @@ class TextBuilder {
 public:
     void Append(std::wstring_view piece);
     void Append(wchar_t ch) { Append(std::wstring_view(&ch, 1)); }
-    size_t size() const { return m_text.size(); }
     const std::wstring& text() const { return m_text; }
 
 private:
