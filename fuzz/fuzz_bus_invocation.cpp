@@ -40,8 +40,7 @@ public:
             std::wstring a, b;
             if (FAILED(c.Text(0, a)) || FAILED(c.Text(1, b)))
                 return DISP_E_TYPEMISMATCH;
-            c.ReturnText(a.substr(0, 1000) + b.substr(0, 1000));
-            return S_OK;
+            return c.ReturnText(a.substr(0, 1000) + b.substr(0, 1000));
         });
         AddMember(L"Swap", 3, [](Call& c) {
             VARIANT a = c.Arg(0), b = c.Arg(1);

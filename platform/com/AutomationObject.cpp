@@ -19,6 +19,14 @@ VARIANT* Target(VARIANT* arg)
     return (arg->vt == (VT_BYREF | VT_VARIANT)) ? arg->pvarVal : arg;
 }
 
+// What a text takes beyond itself: nothing when it is short enough to live inside the object.
+size_t HeapBytes(const std::wstring& text)
+{
+    const auto* data = reinterpret_cast<const char*>(text.data());
+    const auto* self = reinterpret_cast<const char*>(&text);
+    return data >= self && data < self + sizeof text ? 0 : (text.capacity() + 1) * sizeof(wchar_t);
+}
+
 } // namespace
 
 VARIANT AutomationObject::Call::Arg(size_t i) const
@@ -103,13 +111,16 @@ void AutomationObject::Call::Return(VARIANT value) const
     }
 }
 
-void AutomationObject::Call::ReturnText(std::wstring_view text) const
+HRESULT AutomationObject::Call::ReturnText(std::wstring_view text) const
 {
     VARIANT v;
     VariantInit(&v);
-    v.vt = VT_BSTR;
     v.bstrVal = SysAllocStringView(text);
+    if (!v.bstrVal)
+        return E_OUTOFMEMORY;
+    v.vt = VT_BSTR;
     Return(v);
+    return S_OK;
 }
 
 void AutomationObject::Call::ReturnBool(bool value) const
@@ -159,6 +170,17 @@ HRESULT AutomationObject::Call::Raise(int number, std::wstring_view description,
         exception->bstrSource = SysAllocStringView(source);
     }
     return DISP_E_EXCEPTION;
+}
+
+size_t AutomationObject::MemberTableBytes() const
+{
+    size_t bytes = m_members.capacity() * sizeof(Member);
+    for (const Member& member : m_members) {
+        bytes += HeapBytes(member.name) + member.parameters.capacity() * sizeof(std::wstring);
+        for (const std::wstring& parameter : member.parameters)
+            bytes += HeapBytes(parameter);
+    }
+    return bytes;
 }
 
 HRESULT AutomationObject::QueryInterface(REFIID riid, void** ppv)

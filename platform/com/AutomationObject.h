@@ -30,7 +30,8 @@ public:
         // Writes through a by-reference argument (DISP_E_TYPEMISMATCH when it is passed by value).
         HRESULT WriteBack(size_t i, const VARIANT& value) const;
         void Return(VARIANT value) const;  // takes ownership of value
-        void ReturnText(std::wstring_view text) const;
+        // E_OUTOFMEMORY, returning nothing, when the text cannot be made.
+        [[nodiscard]] HRESULT ReturnText(std::wstring_view text) const;
         void ReturnBool(bool value) const;
         void ReturnLong(LONG value) const;
         void ReturnDouble(double value) const;
@@ -66,6 +67,8 @@ protected:
     // A property without parameters whose value is a collection: arguments given to it index
     // that collection (its default member), as in matches(0) or match.SubMatches(1).
     void AddCollectionProperty(std::wstring name, DISPID id, Handler handler);
+    // The heap the member table takes, for objects that count what they hold against a budget.
+    size_t MemberTableBytes() const;
     // Answers interfaces beyond IUnknown and IDispatch; the default knows none.
     virtual void* QueryExtraInterface(REFIID) { return nullptr; }
 

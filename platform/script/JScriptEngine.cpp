@@ -19,6 +19,7 @@
 #include <cwctype>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace jscript {
@@ -34,6 +35,7 @@ constexpr int kSyntaxError = 1002;
 constexpr int kUndefinedIdentifier = 5009;
 constexpr int kObjectExpected = 5007;
 constexpr int kUncaughtException = 5022;
+constexpr int kOutOfMemory = 7;
 constexpr const wchar_t* kErrorSource = L"JScript runtime error";
 constexpr const wchar_t* kCompileErrorSource = L"JScript compilation error";
 
@@ -123,6 +125,8 @@ public:
         return static_cast<HeapBudget*>(udata)->Resize(block, size);
     }
     static void Free(void* udata, void* block) { static_cast<HeapBudget*>(udata)->Resize(block, 0); }
+    // Whether a block was refused since the last call.
+    bool TakeRefused() { return std::exchange(m_refused, false); }
 
 private:
     static constexpr size_t kHeader = alignof(std::max_align_t);
@@ -136,17 +140,22 @@ private:
             m_used -= old;
             return nullptr;
         }
-        if (size > kHeapLimitBytes || m_used - old + size > kHeapLimitBytes)
+        if (size > kHeapLimitBytes || m_used - old + size > kHeapLimitBytes) {
+            m_refused = true;
             return nullptr;  // the interpreter reports it as a failed allocation
+        }
         auto* grown = static_cast<char*>(std::realloc(base, size + kHeader));
-        if (!grown)
+        if (!grown) {
+            m_refused = true;
             return nullptr;
+        }
         *reinterpret_cast<size_t*>(grown) = size;
         m_used = m_used - old + size;
         return grown + kHeader;
     }
 
     size_t m_used = 0;
+    bool m_refused = false;
 };
 
 } // namespace
@@ -251,6 +260,7 @@ private:
     }
     void BeginRun() override
     {
+        m_heapBudget.TakeRefused();
         m_steps = 0;
         m_interrupt = false;
         m_reportInterrupt = false;
@@ -404,6 +414,8 @@ private:
         }
         std::wstring name = StackText(m_context, -5);
         std::wstring message = StackText(m_context, -4);
+        // The interpreter tells a block its heap refused as this error: the script ran out of memory.
+        const bool outOfMemory = m_heapBudget.TakeRefused() && name == L"Error" && message == L"alloc failed";
         double lineNumber = duk_get_number_default(m_context, -3, -1);
         if (duk_is_number(m_context, -2)) {
             auto code = static_cast<HRESULT>(static_cast<LONG>(duk_get_number(m_context, -2)));
@@ -414,10 +426,14 @@ private:
             record.number = kUndefinedIdentifier;
         } else if (name == L"TypeError") {
             record.number = kObjectExpected;
+        } else if (outOfMemory) {
+            record.number = kOutOfMemory;
         } else {
             record.number = kUncaughtException;
         }
-        record.description = duk_is_string(m_context, -1) ? StackText(m_context, -1) : Describe(name, message);
+        record.description = duk_is_string(m_context, -1) ? StackText(m_context, -1)
+                             : outOfMemory                ? L"Out of memory"
+                                                          : Describe(name, message);
         duk_pop_n(m_context, 5);
 
         // The interpreter's lines end at U+2028 and U+2029 too; the report's are the editor's.

@@ -4,15 +4,17 @@
 #include <pcre2.h>
 
 #include "platform/base/LineBreaks.h"
+#include "platform/script/GrowthGuard.h"
 #include "platform/script/RunningScript.h"
 #include "platform/script/VbsErrors.h"
 #include "platform/script/VbsObjects.h"
 
 #include <algorithm>
 #include <chrono>
-#include <string>
 #include <memory>
+#include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 static_assert(sizeof(wchar_t) == sizeof(PCRE2_UCHAR32), "wide text is UTF-32");
@@ -29,20 +31,15 @@ struct MatchData {
     std::vector<std::optional<std::wstring>> groups;
 };
 
-VARIANT EmptyVariant()
+// E_OUTOFMEMORY, leaving v empty, when the text cannot be made.
+HRESULT TextVariant(std::wstring_view text, VARIANT& v)
 {
-    VARIANT v;
     VariantInit(&v);
-    return v;
-}
-
-VARIANT TextVariant(std::wstring_view text)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BSTR;
     v.bstrVal = SysAllocStringView(text);
-    return v;
+    if (!v.bstrVal)
+        return E_OUTOFMEMORY;
+    v.vt = VT_BSTR;
+    return S_OK;
 }
 
 VARIANT ObjectVariant(IDispatch* object)  // takes the reference
@@ -66,63 +63,90 @@ HRESULT IndexArgument(AutomationObject::Call& c, size_t count, size_t& index)
     return S_OK;
 }
 
-VARIANT CopyOf(const VARIANT& value)
+// E_OUTOFMEMORY, leaving copy empty, when a text in value cannot be copied.
+HRESULT CopyOf(const VARIANT& value, VARIANT& copy)
 {
-    VARIANT copy;
     VariantInit(&copy);
-    VariantCopy(&copy, &value);
-    return copy;
+    return VariantCopy(&copy, &value);
 }
 
-// A read-only collection of values: Item (also the default member), Count and _NewEnum.
-class ValueCollection final : public RuntimeObject {
+// Values owned, cleared with the list unless given away.
+class OwnedVariants {
 public:
-    ValueCollection(std::wstring typeName, std::vector<VARIANT> values)  // takes ownership of values
-        : RuntimeObject(std::move(typeName)), m_values(std::move(values))
-    {
-        auto item = [this](Call& c) {
-            size_t index = 0;
-            if (HRESULT hr = IndexArgument(c, m_values.size(), index); FAILED(hr))
-                return hr;
-            c.Return(CopyOf(m_values[index]));
-            return S_OK;
-        };
-        AddMember(L"Item", DISPID_MATCHES_ITEM, item);
-        AddMember(L"", DISPID_VALUE, item);
-        AddMember(L"Count", DISPID_MATCHES_COUNT, [this](Call& c) {
-            c.ReturnLong(static_cast<LONG>(m_values.size()));
-            return S_OK;
-        });
-        AddMember(L"_NewEnum", DISPID_NEWENUM, [this](Call& c) {
-            std::vector<VARIANT> copies;
-            for (const VARIANT& value : m_values)
-                copies.push_back(CopyOf(value));
-            VARIANT v;
-            VariantInit(&v);
-            v.vt = VT_UNKNOWN;
-            v.punkVal = new VariantEnumerator(std::move(copies));
-            c.Return(v);
-            return S_OK;
-        });
-    }
-    ~ValueCollection() override
+    OwnedVariants() = default;
+    OwnedVariants(const OwnedVariants&) = delete;
+    OwnedVariants& operator=(const OwnedVariants&) = delete;
+    ~OwnedVariants()
     {
         for (VARIANT& value : m_values)
             VariantClear(&value);
     }
 
+    void Append(VARIANT value)  // takes ownership
+    {
+        try {
+            m_values.push_back(value);
+        } catch (...) {
+            VariantClear(&value);
+            throw;
+        }
+    }
+    const std::vector<VARIANT>& values() const { return m_values; }
+    std::vector<VARIANT> GiveAway() { return std::exchange(m_values, {}); }
+
 private:
     std::vector<VARIANT> m_values;
+};
+
+// A read-only collection of values: Item (also the default member), Count and _NewEnum.
+class ValueCollection final : public RuntimeObject {
+public:
+    explicit ValueCollection(std::wstring typeName) : RuntimeObject(std::move(typeName))
+    {
+        auto item = [this](Call& c) {
+            size_t index = 0;
+            if (HRESULT hr = IndexArgument(c, m_values.values().size(), index); FAILED(hr))
+                return hr;
+            VARIANT copy;
+            if (HRESULT hr = CopyOf(m_values.values()[index], copy); FAILED(hr))
+                return hr;
+            c.Return(copy);
+            return S_OK;
+        };
+        AddMember(L"Item", DISPID_MATCHES_ITEM, item);
+        AddMember(L"", DISPID_VALUE, item);
+        AddMember(L"Count", DISPID_MATCHES_COUNT, [this](Call& c) {
+            c.ReturnLong(static_cast<LONG>(m_values.values().size()));
+            return S_OK;
+        });
+        AddMember(L"_NewEnum", DISPID_NEWENUM, [this](Call& c) {
+            OwnedVariants copies;
+            for (const VARIANT& value : m_values.values()) {
+                VARIANT copy;
+                if (HRESULT hr = CopyOf(value, copy); FAILED(hr))
+                    return hr;
+                copies.Append(copy);
+            }
+            VARIANT v;
+            VariantInit(&v);
+            v.vt = VT_UNKNOWN;
+            v.punkVal = new VariantEnumerator(copies.GiveAway());
+            c.Return(v);
+            return S_OK;
+        });
+    }
+
+    void Append(VARIANT value) { m_values.Append(value); }  // takes ownership
+
+private:
+    OwnedVariants m_values;
 };
 
 class Match final : public RuntimeObject {
 public:
     explicit Match(MatchData data) : RuntimeObject(L"IMatch2"), m_data(std::move(data))
     {
-        AddMember(L"Value", DISPID_MATCH_VALUE, [this](Call& c) {
-            c.ReturnText(m_data.value);
-            return S_OK;
-        });
+        AddMember(L"Value", DISPID_MATCH_VALUE, [this](Call& c) { return c.ReturnText(m_data.value); });
         AddMember(L"FirstIndex", DISPID_MATCH_FIRSTINDEX, [this](Call& c) {
             c.ReturnLong(m_data.firstIndex);
             return S_OK;
@@ -132,16 +156,36 @@ public:
             return S_OK;
         });
         AddCollectionProperty(L"SubMatches", DISPID_MATCH_SUBMATCHES, [this](Call& c) {
-            std::vector<VARIANT> groups;
-            for (const auto& g : m_data.groups)
-                groups.push_back(g ? TextVariant(*g) : EmptyVariant());
-            c.Return(ObjectVariant(new ValueCollection(L"ISubMatches", std::move(groups))));
+            auto groups = ComPtr<ValueCollection>::Adopt(new ValueCollection(L"ISubMatches"));
+            for (const auto& g : m_data.groups) {
+                VARIANT value;
+                VariantInit(&value);
+                if (g) {
+                    if (HRESULT hr = TextVariant(*g, value); FAILED(hr))
+                        return hr;
+                }
+                groups->Append(value);
+            }
+            c.Return(ObjectVariant(groups.Detach()));
             return S_OK;
         });
     }
 
+    // What the match takes: itself, its member table and its texts.
+    size_t Footprint() const
+    {
+        size_t bytes = sizeof(*this) + MemberTableBytes() + m_data.value.capacity() * sizeof(wchar_t)
+                       + m_data.groups.capacity() * sizeof(m_data.groups[0]);
+        for (const auto& g : m_data.groups)
+            bytes += g ? g->capacity() * sizeof(wchar_t) : 0;
+        return bytes;
+    }
+    // Holds what the match takes against the script's budget while it lives.
+    void Hold(MemoryCharge charge) { m_charge = std::move(charge); }
+
 private:
     MatchData m_data;
+    MemoryCharge m_charge;
 };
 
 // Whether the place at lies between the CR and the LF of a line break.
@@ -373,36 +417,24 @@ public:
                 m_code.reset();
                 return S_OK;
             }
-            c.ReturnText(m_pattern);
-            return S_OK;
+            return c.ReturnText(m_pattern);
         });
         AddFlag(L"IgnoreCase", DISPID_REGEXP_IGNORECASE, m_ignoreCase);
         AddFlag(L"Global", DISPID_REGEXP_GLOBAL, m_global);
         AddFlag(L"Multiline", DISPID_REGEXP_MULTILINE, m_multiline);
-        AddMember(L"Execute", DISPID_REGEXP_EXECUTE, [this](Call& c) {
-            std::wstring subject;
-            if (HRESULT hr = c.Text(0, subject); FAILED(hr))
-                return hr;
-            std::vector<MatchData> found;
-            if (HRESULT hr = Matches(c, subject, m_global, found); FAILED(hr))
-                return hr;
-            std::vector<VARIANT> matches;
-            for (MatchData& m : found)
-                matches.push_back(ObjectVariant(new Match(std::move(m))));
-            c.Return(ObjectVariant(new ValueCollection(L"IMatchCollection2", std::move(matches))));
-            return S_OK;
-        }, {L"sourceString"});
+        AddMember(L"Execute", DISPID_REGEXP_EXECUTE, [this](Call& c) { return Building(c, [&] { return Execute(c); }); },
+                  {L"sourceString"});
         AddMember(L"Test", DISPID_REGEXP_TEST, [this](Call& c) {
             std::wstring subject;
             if (HRESULT hr = c.Text(0, subject); FAILED(hr))
                 return hr;
-            std::vector<MatchData> found;
-            if (HRESULT hr = Matches(c, subject, false, found); FAILED(hr))
+            bool found = false;
+            if (HRESULT hr = Matches(c, subject, false, [&](size_t, const PCRE2_SIZE*, uint32_t) { found = true; }); FAILED(hr))
                 return hr;
-            c.ReturnBool(!found.empty());
+            c.ReturnBool(found);
             return S_OK;
         }, {L"sourceString"});
-        AddMember(L"Replace", DISPID_REGEXP_REPLACE, [this](Call& c) { return Replace(c); },
+        AddMember(L"Replace", DISPID_REGEXP_REPLACE, [this](Call& c) { return Building(c, [&] { return Replace(c); }); },
                   {L"sourceString", L"replaceVar"});
     }
 
@@ -664,29 +696,73 @@ private:
         return 0;
     }
 
-    // The first match, or every match when all is set, with their groups, as scripts see them;
-    // FAILED after raising the error that ended the search.
-    HRESULT Matches(Call& c, const std::wstring& subject, bool all, std::vector<MatchData>& found)
+    // Calls found(offset, ovector, pairs) as Search does for the first match, or every match when
+    // all is set, as scripts search; FAILED after raising the error that ended the search. What
+    // found throws ends the search and goes on to the caller.
+    template<typename Found>
+    HRESULT Matches(Call& c, const std::wstring& subject, bool all, Found found)
     {
         size_t resume = 0;
-        const int error = Search(subject, 0, all, false, false, true, resume, Pacing::ScriptStop, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
-            MatchData m;
-            m.firstIndex = static_cast<LONG>(offset + ovector[0]);
-            m.value = subject.substr(offset + ovector[0], ovector[1] - ovector[0]);
-            for (uint32_t g = 1; g <= m_groups; ++g) {
-                if (g < pairs && ovector[2 * g] != PCRE2_UNSET)
-                    m.groups.emplace_back(subject.substr(offset + ovector[2 * g], ovector[2 * g + 1] - ovector[2 * g]));
-                else
-                    m.groups.emplace_back(std::nullopt);
-            }
-            found.push_back(std::move(m));
-        });
+        const int error = Search(subject, 0, all, false, false, true, resume, Pacing::ScriptStop, found);
         if (error)
             return c.Raise(error, vbs::ErrorText(error), vbs::kRuntimeErrorSource);
         // A search the script's stop ended fails: what it found so far is no answer.
         return RunningScriptStopRequested() ? E_ABORT : S_OK;
     }
 
+    // The match Search found, as scripts see it.
+    MatchData MatchAt(std::wstring_view subject, size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) const
+    {
+        MatchData m;
+        m.firstIndex = static_cast<LONG>(offset + ovector[0]);
+        m.value = subject.substr(offset + ovector[0], ovector[1] - ovector[0]);
+        for (uint32_t g = 1; g <= m_groups; ++g) {
+            if (g < pairs && ovector[2 * g] != PCRE2_UNSET)
+                m.groups.emplace_back(subject.substr(offset + ovector[2 * g], ovector[2 * g + 1] - ovector[2 * g]));
+            else
+                m.groups.emplace_back(std::nullopt);
+        }
+        return m;
+    }
+
+    // Runs a member that builds a text or a collection for the script: what ends the build (the
+    // limits the result meets, the script's stop, the system's memory) is the call's failure.
+    template<typename Body>
+    static HRESULT Building(Call& c, Body body)
+    {
+        try {
+            return body();
+        } catch (const vbs::ScriptError& e) {
+            return c.Raise(e.number, e.description, vbs::kRuntimeErrorSource);
+        } catch (const vbs::ScriptInterrupted&) {
+            return E_ABORT;
+        } catch (const std::bad_alloc&) {
+            return c.Raise(vbs::kOutOfMemory, vbs::ErrorText(vbs::kOutOfMemory), vbs::kRuntimeErrorSource);
+        }
+    }
+
+    // The collection of matches, each held against the script's memory as it is found.
+    HRESULT Execute(Call& c)
+    {
+        std::wstring subject;
+        if (HRESULT hr = c.Text(0, subject); FAILED(hr))
+            return hr;
+        auto matches = ComPtr<ValueCollection>::Adopt(new ValueCollection(L"IMatchCollection2"));
+        vbs::GrowthGuard guard;
+        size_t count = 0;
+        HRESULT hr = Matches(c, subject, m_global, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
+            guard.Item(++count);
+            auto match = ComPtr<Match>::Adopt(new Match(MatchAt(subject, offset, ovector, pairs)));
+            match->Hold(guard.ChargeItem(match->Footprint() + sizeof(VARIANT)));
+            matches->Append(ObjectVariant(match.Detach()));
+        });
+        if (FAILED(hr))
+            return hr;
+        c.Return(ObjectVariant(matches.Detach()));
+        return S_OK;
+    }
+
+    // The subject with each match replaced, built as the matches are found.
     HRESULT Replace(Call& c)
     {
         std::wstring subject, replacement;
@@ -694,20 +770,26 @@ private:
             return hr;
         if (HRESULT hr = c.Text(1, replacement); FAILED(hr))
             return hr;
-        std::vector<MatchData> found;
-        if (HRESULT hr = Matches(c, subject, m_global, found); FAILED(hr))
-            return hr;
-        std::wstring out;
+        vbs::TextBuilder out;
+        const auto append = [&](std::wstring_view piece) { out.Append(piece); };
+        const std::wstring_view text = subject;
         size_t position = 0;
-        for (const MatchData& m : found) {
-            out.append(subject, position, m.firstIndex - position);
-            std::vector<std::optional<std::wstring_view>> groups(m.groups.begin(), m.groups.end());
-            out += ExpandRegExpReplacement(replacement, subject, m.firstIndex, m.value.size(), groups);
-            position = m.firstIndex + m.value.size();
-        }
-        out.append(subject, position, std::wstring::npos);
-        c.ReturnText(out);
-        return S_OK;
+        std::vector<std::optional<std::wstring_view>> groups;
+        HRESULT hr = Matches(c, subject, m_global, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
+            const size_t start = offset + ovector[0], end = offset + ovector[1];
+            groups.assign(m_groups, std::nullopt);
+            for (uint32_t g = 1; g <= m_groups && g < pairs; ++g) {
+                if (ovector[2 * g] != PCRE2_UNSET)
+                    groups[g - 1] = text.substr(offset + ovector[2 * g], ovector[2 * g + 1] - ovector[2 * g]);
+            }
+            out.Append(text.substr(position, start - position));
+            ExpandRegExpReplacement(replacement, text, start, end - start, groups, append);
+            position = end;
+        });
+        if (FAILED(hr))
+            return hr;
+        out.Append(text.substr(position));
+        return c.ReturnText(out.text());
     }
 
     std::wstring m_pattern;
@@ -730,30 +812,33 @@ private:
 
 } // namespace
 
-std::wstring ExpandRegExpReplacement(std::wstring_view replacement, std::wstring_view subject, size_t matchStart,
-                                     size_t matchLength, const std::vector<std::optional<std::wstring_view>>& groups)
+void ExpandRegExpReplacement(std::wstring_view replacement, std::wstring_view subject, size_t matchStart, size_t matchLength,
+                             const std::vector<std::optional<std::wstring_view>>& groups,
+                             const std::function<void(std::wstring_view)>& append)
 {
     matchStart = std::min(matchStart, subject.size());
     const size_t matchEnd = std::min(matchStart + matchLength, subject.size());
-    std::wstring out;
-    for (size_t i = 0; i < replacement.size(); ++i) {
-        wchar_t ch = replacement[i];
-        if (ch != L'$' || i + 1 >= replacement.size()) {
-            out += ch;
+    size_t literal = 0; // where the replacement's own characters not yet appended begin
+    const auto expand = [&](size_t at, size_t used, std::wstring_view text) {
+        append(replacement.substr(literal, at - literal));
+        append(text);
+        literal = at + used;
+    };
+    for (size_t i = 0; i + 1 < replacement.size(); ++i) {
+        if (replacement[i] != L'$')
             continue;
-        }
-        wchar_t next = replacement[i + 1];
+        const wchar_t next = replacement[i + 1];
         if (next == L'$') {
-            out += L'$';
+            expand(i, 2, L"$");
             ++i;
         } else if (next == L'&') {
-            out += subject.substr(matchStart, matchEnd - matchStart);
+            expand(i, 2, subject.substr(matchStart, matchEnd - matchStart));
             ++i;
         } else if (next == L'`') {
-            out += subject.substr(0, matchStart);
+            expand(i, 2, subject.substr(0, matchStart));
             ++i;
         } else if (next == L'\'') {
-            out += subject.substr(matchEnd);
+            expand(i, 2, subject.substr(matchEnd));
             ++i;
         } else if (next >= L'0' && next <= L'9') {
             size_t group = next - L'0';
@@ -765,17 +850,21 @@ std::wstring ExpandRegExpReplacement(std::wstring_view replacement, std::wstring
                     used = 2;
                 }
             }
+            // A $ before a group the pattern lacks stands for itself.
             if (group >= 1 && group <= groups.size()) {
-                if (groups[group - 1])
-                    out += *groups[group - 1];
+                expand(i, 1 + used, groups[group - 1].value_or(std::wstring_view()));
                 i += used;
-            } else {
-                out += ch;
             }
-        } else {
-            out += ch;
         }
     }
+    append(replacement.substr(literal));
+}
+
+std::wstring ExpandRegExpReplacement(std::wstring_view replacement, std::wstring_view subject, size_t matchStart,
+                                     size_t matchLength, const std::vector<std::optional<std::wstring_view>>& groups)
+{
+    std::wstring out;
+    ExpandRegExpReplacement(replacement, subject, matchStart, matchLength, groups, [&](std::wstring_view piece) { out += piece; });
     return out;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/com/Interfaces.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,10 @@ extern const IID IID_IRegExpPositions;
 // pattern's groups in order), $$ a dollar; the rest of the replacement as it stands.
 std::wstring ExpandRegExpReplacement(std::wstring_view replacement, std::wstring_view subject, size_t matchStart,
                                      size_t matchLength, const std::vector<std::optional<std::wstring_view>>& groups);
+// The same text piece by piece, in order, for a caller that bounds what it builds as it grows.
+void ExpandRegExpReplacement(std::wstring_view replacement, std::wstring_view subject, size_t matchStart, size_t matchLength,
+                             const std::vector<std::optional<std::wstring_view>>& groups,
+                             const std::function<void(std::wstring_view)>& append);
 
 // A new object with one reference. An invalid pattern makes Execute, Test and Replace raise
 // error 5017 (or 5018-5021 for the specific faults) through the exception record.

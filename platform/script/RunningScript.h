@@ -5,7 +5,13 @@
 // ends early, and the engine then stops the script at its next step.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+
+// How many steps a script takes between asking its host whether to go on (when a while has passed
+// since it last asked): its statements, and the turns of a built-in's loop. A step takes well under
+// a microsecond, so the clock is read only every few hundred.
+inline constexpr std::uint32_t kStepsBetweenPolls = 256;
 
 class ScopedRunningScript {
 public:

@@ -2,6 +2,7 @@
 // What the built-in functions of the script language share: reading their arguments, and each
 // family's table of functions, which FindBuiltin looks names up in.
 
+#include "platform/script/GrowthGuard.h"
 #include "platform/script/VbsInterpreter.h"
 
 #include <cstring>
@@ -22,11 +23,6 @@ inline bool TextCompare(const Args& a, size_t i)
         Throw(kInvalidProcedureCall);
     return mode != 0;
 }
-inline void CheckLength(size_t n)
-{
-    if (n > kMaxTextLength)
-        Throw(14, L"Out of string space");
-}
 
 inline size_t FindText(std::wstring_view haystack, std::wstring_view needle, size_t from, bool noCase)
 {
@@ -46,6 +42,7 @@ inline size_t FindText(std::wstring_view haystack, std::wstring_view needle, siz
 
 inline Var MakeVector(std::vector<Var>& items)
 {
+    CheckArrayLength(items.size());
     SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(items.size()));
     if (!array)
         Throw(kOutOfMemory);
@@ -76,7 +73,9 @@ inline std::vector<Var> Elements(const VARIANT& v)
     if (array->cDims != 1)
         Throw(kSubscriptOutOfRange);
     ULONG n = SafeArrayElementCount(array);
+    GrowthGuard guard;
     for (ULONG i = 0; i < n; ++i) {
+        guard.Step();
         Var e;
         if (array->vt == VT_VARIANT) {
             e.Assign(static_cast<VARIANT*>(array->pvData)[i]);

@@ -18,6 +18,7 @@ enum ErrorNumber : int {
     kArrayFixedOrLocked = 10,
     kDivisionByZero = 11,
     kTypeMismatch = 13,
+    kOutOfStringSpace = 14,
     kOutOfStackSpace = 28,
     kSubNotDefined = 35,
     kErrorLoadingDll = 48,

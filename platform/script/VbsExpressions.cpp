@@ -242,6 +242,10 @@ Var Interpreter::CallBuiltin(const Expr& e)
     } catch (ScriptError& error) {
         NameBuiltin(error, e.name);
         throw;
+    } catch (ScriptInterrupted& stopped) {
+        // Stopped while it built its result (see GrowthGuard): told as the stop asked.
+        stopped.reportError = m_interrupt && m_interruptReport;
+        throw;
     }
 }
 

@@ -125,8 +125,7 @@ private:
         AddMember(name, id, [&field](Call& c) {
             if (c.IsPut())
                 return c.Text(c.Count() - 1, field);
-            c.ReturnText(field);
-            return S_OK;
+            return c.ReturnText(field);
         });
     }
 

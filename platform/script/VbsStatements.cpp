@@ -1,6 +1,7 @@
 // Running a script: procedures and their calls, and each kind of statement.
 
 #include "platform/script/VbsParser.h"
+#include "platform/script/RunningScript.h"
 #include "platform/script/VbsRuntime.h"
 #include "platform/sys/TerminationSignals.h"
 
@@ -19,7 +20,6 @@ namespace {
 constexpr size_t kStackReserve = 1024 * 1024;
 constexpr size_t kMaxStackBudget = 64 * 1024 * 1024;
 
-constexpr ULONG kMaxArrayElements = 4 * 1024 * 1024;
 
 std::uintptr_t FrameAddress() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
 
@@ -67,8 +67,7 @@ bool Interpreter::PollHost()
 
 void Interpreter::Tick()
 {
-    // The clock is read only every few hundred steps: a step takes well under a microsecond.
-    if (++m_ticksSincePoll >= 256) {
+    if (++m_ticksSincePoll >= kStepsBetweenPolls) {
         m_ticksSincePoll = 0;
         if (!PollHost())
             throw ScriptInterrupted{false};
@@ -616,8 +615,7 @@ bool Interpreter::AppendInPlace(const Stmt& s)
     else if (piece.vt != VT_NULL)
         text = converted = ToText(piece);
     // Checked before the append, so that a failed one leaves the variable as it was.
-    if (SysStringLen(target->bstrVal) + text.size() > kMaxTextLength)
-        Throw(14, L"Out of string space");
+    CheckTextLength(size_t(SysStringLen(target->bstrVal)) + text.size());
     if (FAILED(BstrAppend(&target->bstrVal, text)))
         Throw(kOutOfMemory);
     return true;
@@ -819,8 +817,7 @@ Var Interpreter::MakeArray(const std::vector<int>& upperBounds)
             Throw(kSubscriptOutOfRange);
         bounds.push_back({static_cast<ULONG>(upper + 1), 0});
         total *= static_cast<unsigned long long>(upper + 1);
-        if (total > kMaxArrayElements)
-            Throw(kOutOfMemory);
+        CheckArrayLength(total);
     }
     SAFEARRAY* array = SafeArrayCreate(VT_VARIANT, static_cast<UINT>(bounds.size()), bounds.data());
     if (!array)

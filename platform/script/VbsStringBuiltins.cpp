@@ -118,21 +118,20 @@ Var Replace(Interpreter&, const Args& a)
     std::wstring rest = s.substr(start - 1);
     if (find.empty() || count == 0)
         return Var::Text(rest);
-    std::wstring out;
+    TextBuilder out;
     size_t pos = 0;
     LONG done = 0;
     while (count == -1 || done < count) {
         size_t at = FindText(rest, find, pos, noCase);
         if (at == std::wstring::npos)
             break;
-        out.append(rest, pos, at - pos);
-        out += with;
-        CheckLength(out.size());
+        out.Append(std::wstring_view(rest).substr(pos, at - pos));
+        out.Append(with);
         pos = at + find.size();
         ++done;
     }
-    out.append(rest, pos, std::wstring::npos);
-    return Var::Text(out);
+    out.Append(std::wstring_view(rest).substr(pos));
+    return Var::Text(out.text());
 }
 
 Var Split(Interpreter&, const Args& a)
@@ -148,8 +147,18 @@ Var Split(Interpreter&, const Args& a)
         if (delimiter.empty()) {
             parts.push_back(Var::Text(s));
         } else {
+            GrowthGuard guard;
+            // The parts are counted before any is made: more than an array holds is refused at once.
+            size_t total = 1;
+            for (size_t at = FindText(s, delimiter, 0, noCase); at != std::wstring::npos && (count == -1 || total < size_t(count));
+                 at = FindText(s, delimiter, at + delimiter.size(), noCase)) {
+                guard.Step();
+                ++total;
+            }
+            CheckArrayLength(total);
             size_t pos = 0;
             while (true) {
+                guard.Step();
                 if (count != -1 && static_cast<LONG>(parts.size()) == count - 1) {
                     parts.push_back(Var::Text(s.substr(pos)));
                     break;
@@ -171,17 +180,16 @@ Var Join(Interpreter&, const Args& a)
 {
     const VARIANT& v = ArrayArg(a, 0);
     std::wstring delimiter = a.Has(1) ? Text(a, 1) : L" ";
-    std::wstring out;
+    TextBuilder out;
     bool first = true;
     for (Var& e : Elements(v)) {
         if (!first)
-            out += delimiter;
+            out.Append(delimiter);
         first = false;
         if (!e.IsNull())
-            out += ToText(e.v);
-        CheckLength(out.size());
+            out.Append(ToText(e.v));
     }
-    return Var::Text(out);
+    return Var::Text(out.text());
 }
 
 Var Filter(Interpreter&, const Args& a)
@@ -193,7 +201,9 @@ Var Filter(Interpreter&, const Args& a)
     bool include = a.Has(2) ? ToBool(a[2]) : true;
     bool noCase = TextCompare(a, 3);
     std::vector<Var> kept;
+    GrowthGuard guard;
     for (Var& e : Elements(v)) {
+        guard.Step();
         bool found = FindText(ToText(e.v), match, 0, noCase) != std::wstring::npos;
         if (found == include)
             kept.push_back(Var::Text(ToText(e.v)));
@@ -231,7 +241,7 @@ Var Space(Interpreter&, const Args& a)
     LONG n = Whole(a, 0);
     if (n < 0)
         Throw(kInvalidProcedureCall);
-    CheckLength(n);
+    CheckTextLength(n);
     return Var::Text(std::wstring(n, L' '));
 }
 
@@ -242,7 +252,7 @@ Var StringOf(Interpreter&, const Args& a)
     LONG n = ToLong(a[0]);
     if (n < 0)
         Throw(kInvalidProcedureCall);
-    CheckLength(n);
+    CheckTextLength(n);
     wchar_t c;
     if (a[1].vt == VT_BSTR) {
         std::wstring s = Text(a, 1);
@@ -330,28 +340,28 @@ Var Escape(Interpreter&, const Args& a)
     if (IsNullArg(a, 0))
         return Var::Null();
     static const std::wstring_view kept = L"@*_+-./";
-    std::wstring out;
+    TextBuilder out;
     wchar_t buffer[8];
     for (wchar_t c : Text(a, 0)) {
         if ((c < 128 && std::iswalnum(c)) || kept.find(c) != std::wstring_view::npos)
-            out += c;
+            out.Append(c);
         else if (c < 256) {
             std::swprintf(buffer, 8, L"%%%02X", static_cast<unsigned>(c));
-            out += buffer;
+            out.Append(buffer);
         } else {
             std::swprintf(buffer, 8, L"%%u%04X", static_cast<unsigned>(c) & 0xFFFF);
-            out += buffer;
+            out.Append(buffer);
         }
-        CheckLength(out.size());
     }
-    return Var::Text(out);
+    return Var::Text(out.text());
 }
 
 Var Unescape(Interpreter&, const Args& a)
 {
     if (IsNullArg(a, 0))
         return Var::Null();
-    std::wstring s = Text(a, 0), out;
+    std::wstring s = Text(a, 0);
+    TextBuilder out;
     auto hex = [&](size_t at, size_t count, unsigned& value) {
         value = 0;
         if (at + count > s.size())
@@ -366,16 +376,16 @@ Var Unescape(Interpreter&, const Args& a)
     for (size_t i = 0; i < s.size(); ++i) {
         unsigned value;
         if (s[i] == L'%' && i + 1 < s.size() && (s[i + 1] == L'u' || s[i + 1] == L'U') && hex(i + 2, 4, value)) {
-            out += static_cast<wchar_t>(value);
+            out.Append(static_cast<wchar_t>(value));
             i += 5;
         } else if (s[i] == L'%' && hex(i + 1, 2, value)) {
-            out += static_cast<wchar_t>(value);
+            out.Append(static_cast<wchar_t>(value));
             i += 2;
         } else {
-            out += s[i];
+            out.Append(s[i]);
         }
     }
-    return Var::Text(out);
+    return Var::Text(out.text());
 }
 
 const Builtin kFunctions[] = {

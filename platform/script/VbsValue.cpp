@@ -33,6 +33,18 @@ Var Var::Text(std::wstring_view s)
     return r;
 }
 
+void CheckTextLength(size_t length)
+{
+    if (length > kMaxTextLength)
+        Throw(kOutOfStringSpace);
+}
+
+void CheckArrayLength(size_t count)
+{
+    if (count > kMaxArrayElements)
+        Throw(kOutOfMemory);
+}
+
 Var Var::Whole(double d)
 {
     if (d >= -32768 && d <= 32767)
@@ -129,12 +141,6 @@ Var FitResult(double value, int rank)
 }
 
 bool IsWholeRank(int rank) { return rank <= kLong; }
-
-void CheckTextLength(size_t length)
-{
-    if (length > kMaxTextLength)
-        Throw(14, L"Out of string space");
-}
 
 } // namespace
 

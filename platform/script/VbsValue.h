@@ -10,6 +10,12 @@ namespace vbs {
 
 // Longer texts end the script with "Out of string space".
 constexpr size_t kMaxTextLength = 16 * 1024 * 1024;
+// Before a text of length characters is made: "Out of string space" (14) past kMaxTextLength.
+void CheckTextLength(size_t length);
+// Arrays and collections hold at most this many elements.
+constexpr size_t kMaxArrayElements = 4 * 1024 * 1024;
+// Before an array or collection of count elements is made: "Out of memory" (7) past kMaxArrayElements.
+void CheckArrayLength(size_t count);
 
 class Var {
 public:

@@ -99,8 +99,7 @@ public:
         AddMember(L"Value", 1, [this](Call& c) {
             if (c.IsPut())
                 return c.Text(c.Count() - 1, m_value);
-            c.ReturnText(m_value);
-            return S_OK;
+            return c.ReturnText(m_value);
         });
         AddMember(L"Add", 2, [](Call& c) {
             double a, b;

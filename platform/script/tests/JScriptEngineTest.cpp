@@ -218,6 +218,8 @@ TEST_F(JScriptEngineTest, AScriptThatOutgrowsItsMemoryGetsAnError)
     EXPECT_EQ(engine->SetScriptState(SCRIPTSTATE_STARTED), SCRIPT_E_REPORTED);
     ASSERT_EQ(site.errors.size(), 1u);
     EXPECT_EQ(site.errors[0].line, 1u);
+    EXPECT_EQ(site.errors[0].code, 7);
+    EXPECT_EQ(site.errors[0].description, L"Out of memory");
     VARIANT result;
     ASSERT_EQ(Parse(L"s.length > 1000000", SCRIPTTEXT_ISEXPRESSION, &result), S_OK) << "the engine goes on working";
     EXPECT_EQ(result.boolVal, VARIANT_TRUE);

@@ -50,8 +50,7 @@ public:
             std::wstring a, b;
             if (FAILED(c.Text(0, a)) || FAILED(c.Text(1, b)))
                 return DISP_E_TYPEMISMATCH;
-            c.ReturnText(a + b);
-            return S_OK;
+            return c.ReturnText(a + b);
         });
         AddMember(L"Increment", 3, [](Call& c) {
             double n = 0;
