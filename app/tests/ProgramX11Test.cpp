@@ -14,6 +14,7 @@
 #include "platform/sys/PrivateProfile.h"
 #include "platform/user/tests/OtherXClient.h"
 #include "platform/user/tests/SelectionTextOwner.h"
+#include "platform/user/tests/VirtualServer.h"
 #include "res/FormulaPage.h"
 #include "res/ScriptPage.h"
 
@@ -134,7 +135,9 @@ TEST(ProgramStart, WithoutAScreenItSaysWhyAndEnds)
     if (!xvfb.empty() && !xauth.empty()) {
         const std::string number = std::to_string(600 + ::getpid() % 2000), cookies = settings + "-cookies";
         if (RunCommand(xauth + " -f " + cookies + " add :" + number + " . 0123456789abcdef0123456789abcdef").status == 0) {
-            guarded.emplace(std::vector<std::string> { xvfb, ":" + number, "-auth", cookies, "-nolisten", "tcp" }, true);
+            std::vector<std::string> command { xvfb, ":" + number, "-auth", cookies };
+            std::ranges::copy(TestServerOptions(), std::back_inserter(command));
+            guarded.emplace(command, true);
             if (WaitFor([&] { return std::filesystem::exists("/tmp/.X11-unix/X" + number); }))
                 guardedName = ":" + number + " XAUTHORITY=" + settings + "-none";
         }
