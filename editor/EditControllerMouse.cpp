@@ -53,12 +53,15 @@ BOOL SECEditController::PointInSelection(CPoint client)
 
 void SECEditController::OnLButtonDown(UINT flags, CPoint point)
 {
+    // A third click soon after a double click, where it was in the text, selects the line. The
+    // clicks are timed by when they were made, as the double click was judged: a program that
+    // fell behind handles them together. The press's time is read before anything here can
+    // fetch another message.
+    const DWORD pressedAt = static_cast<DWORD>(::GetMessageTime());
     ::SetFocus(m_hWnd);
     const BOOL shift = (flags & MK_SHIFT) != 0, control = (flags & MK_CONTROL) != 0;
-    // A third click soon after a double click, where it was in the text, selects the line. The
-    // clicks are timed by when they were made: a program that fell behind handles them together.
     const CPoint inText = point + m_pViewport->GetLogOrigin();
-    if (m_tripleClickArmed && static_cast<DWORD>(::GetMessageTime()) - m_dwDoubleClickTime <= ::GetDoubleClickTime()
+    if (m_tripleClickArmed && pressedAt - m_dwDoubleClickTime <= ::GetDoubleClickTime()
         && std::abs(inText.x - m_ptDoubleClick.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) / 2
         && std::abs(inText.y - m_ptDoubleClick.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK) / 2 && point.x >= GetGutterWidth()) {
         m_tripleClickArmed = FALSE;
@@ -202,6 +205,7 @@ void SECEditController::OnLButtonUp(UINT, CPoint)
 
 void SECEditController::OnLButtonDblClk(UINT flags, CPoint point)
 {
+    const DWORD pressedAt = static_cast<DWORD>(::GetMessageTime());
     if (point.x < GetGutterWidth()) {
         if (!(flags & MK_CONTROL))
             ClearSelection(TRUE);
@@ -211,7 +215,7 @@ void SECEditController::OnLButtonDblClk(UINT flags, CPoint point)
     SelectWordAtCaret();
     PublishSelection();
     m_tripleClickArmed = TRUE;
-    m_dwDoubleClickTime = static_cast<DWORD>(::GetMessageTime());
+    m_dwDoubleClickTime = pressedAt;
     m_ptDoubleClick = point + m_pViewport->GetLogOrigin();
 }
 

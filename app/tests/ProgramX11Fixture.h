@@ -356,9 +356,9 @@ protected:
 
     // Whether the program on the server comes to show the remembered area's headless pixels; when
     // not, the message names a screenshot of its window.
-    ::testing::AssertionResult ShowsTheHeadlessArea()
+    ::testing::AssertionResult ShowsTheHeadlessArea(std::chrono::milliseconds limit = kWaitLimit)
     {
-        if (WaitFor([&] { return ServerArea(m_x, *m_window, m_area) == m_reference; }))
+        if (WaitFor([&] { return ServerArea(m_x, *m_window, m_area) == m_reference; }, limit))
             return ::testing::AssertionSuccess();
         XWindowAttributes attributes {};
         XGetWindowAttributes(m_x, *m_window, &attributes);

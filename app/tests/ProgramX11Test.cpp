@@ -14,6 +14,7 @@
 #include "platform/sys/PrivateProfile.h"
 #include "platform/user/tests/OtherXClient.h"
 #include "platform/user/tests/SelectionTextOwner.h"
+#include "platform/user/tests/VirtualServer.h"
 #include "res/FormulaPage.h"
 #include "res/ScriptPage.h"
 
@@ -134,7 +135,9 @@ TEST(ProgramStart, WithoutAScreenItSaysWhyAndEnds)
     if (!xvfb.empty() && !xauth.empty()) {
         const std::string number = std::to_string(600 + ::getpid() % 2000), cookies = settings + "-cookies";
         if (RunCommand(xauth + " -f " + cookies + " add :" + number + " . 0123456789abcdef0123456789abcdef").status == 0) {
-            guarded.emplace(std::vector<std::string> { xvfb, ":" + number, "-auth", cookies, "-nolisten", "tcp" }, true);
+            std::vector<std::string> command { xvfb, ":" + number, "-auth", cookies };
+            std::ranges::copy(TestServerOptions(), std::back_inserter(command));
+            guarded.emplace(command, true);
             if (WaitFor([&] { return std::filesystem::exists("/tmp/.X11-unix/X" + number); }))
                 guardedName = ":" + number + " XAUTHORITY=" + settings + "-none";
         }
@@ -911,10 +914,11 @@ TEST_F(ProgramX11, AScriptWaitingOnASilentServerKeepsTheWindowDrawnAndEscOrStopE
 
 // A paste on the script page that takes nothing from the clipboard says why on the status bar, as
 // a headless program draws that text there: holdTheClipboard gives the clipboard to another
-// program, waitMs is the program's wait for it.
+// program, waitMs is the program's wait for it, watch the test's wait for the status bar.
 class ProgramX11RefusedPaste : public ProgramX11 {
 protected:
-    void PasteAndExpect(const wchar_t* status, const std::function<void()>& holdTheClipboard, std::uint32_t waitMs)
+    void PasteAndExpect(const wchar_t* status, const std::function<void()>& holdTheClipboard, std::uint32_t waitMs,
+        std::chrono::milliseconds watch = kWaitLimit)
     {
         FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
         ScriptPagePlaces places;
@@ -933,7 +937,7 @@ protected:
         ASSERT_FALSE(ServerArea(m_x, *m_window, m_area) == m_reference) << "the status bar says it before the paste";
         ASSERT_NO_FATAL_FAILURE(holdTheClipboard());
         ASSERT_EQ(Xdotool("key ctrl+v"), 0);
-        EXPECT_TRUE(ShowsTheHeadlessArea()) << "the status bar does not say why nothing was pasted";
+        EXPECT_TRUE(ShowsTheHeadlessArea(watch)) << "the status bar does not say why nothing was pasted";
     }
 };
 
@@ -953,6 +957,9 @@ TEST_F(ProgramX11RefusedPaste, AnOwnerThatDoesNotFinishIsNamedOnTheStatusBar)
 }
 
 // More text than a paste takes, copied by xclip: the paste stops once the text is past the limit.
+// xclip tells no size, so the program learns it only by taking 64 MB in chunks: on a busy machine
+// that takes longer than the tests' wait limit, and a program whose own wait ran out first would
+// say that the owner did not hand its text over. Its wait outlasts the test's, which is long.
 TEST_F(ProgramX11RefusedPaste, ATextOverTheLimitIsRefusedWithItsSizeOnTheStatusBar)
 {
     FLN_REQUIRE_PROGRAMS("xclip");
@@ -966,7 +973,7 @@ TEST_F(ProgramX11RefusedPaste, ATextOverTheLimitIsRefusedWithItsSizeOnTheStatusB
     ASSERT_NO_FATAL_FAILURE(PasteAndExpect(
         L"Nothing was pasted: the text on the clipboard is larger than 64 MB, as much as a paste takes.",
         [&] { PutOnTheClipboard(file); },
-        kWaitLimitMs));
+        6 * kWaitLimitMs, 5 * kWaitLimit));
 }
 
 // A client that asks for the ids of far more names than a call may pass is refused at once, and a

@@ -92,16 +92,22 @@ TEST_F(EditMouse, DoubleClickSelectsAWordAndATripleClickTheLine)
     EXPECT_EQ(Selected(), L"alpha beta gamma\r\n");
 }
 
-// The third click is timed by when the clicks were made: a program that fell behind handles a
-// double click and a click long after it together, the clock standing still between them.
+// The third click is timed by when the clicks were made, not by when they are handled: a program
+// that fell behind handles a double click and a click long after it together (the clock standing
+// still between them), or a triple click made quickly long after it was made.
 TEST_F(EditMouse, AThirdClickIsTimedByWhenTheClicksWereMade)
 {
     SetText(L"alpha beta gamma\r\nnext");
     const POINT word = At(0, 7);
+    const std::uint32_t late = GetDoubleClickTime() + 300;
     struct Case {
-        std::uint32_t apart;
+        std::uint32_t apart, handledAfter;
         const wchar_t* selected;
-    } cases[] = { { GetDoubleClickTime() + 300, L"" }, { 100, L"alpha beta gamma\r\n" } };
+    } cases[] = {
+        { late, 0, L"" },
+        { 100, 0, L"alpha beta gamma\r\n" },
+        { 100, late, L"alpha beta gamma\r\n" },
+    };
     for (const Case& c : cases) {
         headless->Advance(2000);
         for (int click = 0; click < 3; ++click) {
@@ -111,8 +117,9 @@ TEST_F(EditMouse, AThirdClickIsTimedByWhenTheClicksWereMade)
             headless->InjectButton(1, true, word);
             headless->InjectButton(1, false, word);
         }
+        headless->Advance(c.handledAfter);
         Pump();
-        EXPECT_EQ(Selected(), c.selected) << c.apart;
+        EXPECT_EQ(Selected(), c.selected) << c.apart << " ms apart, handled " << c.handledAfter << " ms later";
     }
 }
 

@@ -11,11 +11,13 @@
 #include <X11/Xlib.h>
 #undef Display
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <sys/socket.h>
@@ -40,6 +42,14 @@ inline bool DisplayIsServedBy(const std::string& name, pid_t server)
     return ours;
 }
 
+// What every test X server runs with, besides its display: no key repeat (a busy machine that
+// delivers a key's press and its release half a second apart would otherwise type the key again)
+// and no listener on the network.
+inline std::vector<std::string> TestServerOptions()
+{
+    return { "-r", "-nolisten", "tcp" };
+}
+
 // An Xvfb server of our own, on the display number it picks (-displayfd).
 class VirtualServer {
 public:
@@ -56,8 +66,13 @@ public:
         if (m_pid == 0) {
             EndWithParent(parent);
             close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            std::vector<std::string> arguments { "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24" };
+            std::ranges::copy(TestServerOptions(), std::back_inserter(arguments));
+            std::vector<char*> argv;
+            for (std::string& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
             _exit(127);
         }
         close(fds[1]);

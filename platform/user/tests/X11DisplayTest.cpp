@@ -468,6 +468,32 @@ TEST_F(X11DisplayOnItsOwnServer, ThePointersPlaceComesFromEventsAndTheWorkAreaIs
     x11->DestroyNativeWindow(window);
 }
 
+// The tests' servers repeat no key: a key held past the repeat delay, as a busy machine holds a
+// typed key between its press and its release, is pressed once.
+TEST_F(X11DisplayOnItsOwnServer, AKeyHeldLongIsPressedOnce)
+{
+    std::string xdotool = FindProgram("xdotool");
+    FLN_REQUIRE_PROGRAMS("xdotool");
+    NativeWindowId window = x11->CreateNativeWindow({ .bounds = { 50, 50, 250, 250 } });
+    x11->ShowNativeWindow(window, true, false);
+    ASSERT_TRUE(PointerMovedTo(100, 120));
+    XSetInputFocus(other, window, RevertToParent, CurrentTime);
+    XSync(other, False);
+    ASSERT_EQ(RunCommand("DISPLAY=" + server->Name() + " " + xdotool + " keydown a sleep 1.5 keyup a").status, 0);
+    int presses = 0;
+    bool released = false;
+    EXPECT_TRUE(WaitUntil([&] {
+        x11->Wait(-1, 10);
+        while (auto event = x11->NextEvent()) {
+            presses += event->kind == DisplayEventKind::KeyDown && event->key == 'A';
+            released |= event->kind == DisplayEventKind::KeyUp && event->key == 'A';
+        }
+        return released;
+    })) << "the key's release did not reach the display";
+    EXPECT_EQ(presses, 1);
+    x11->DestroyNativeWindow(window);
+}
+
 // Input events carry the time they were made, not the time the display read them: clicks a second
 // apart that the display reads together (a program that fell behind) stay a second apart, and no
 // event is dated after it was read.
