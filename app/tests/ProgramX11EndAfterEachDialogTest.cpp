@@ -197,7 +197,8 @@ TEST_P(ProgramX11EndAfterEachDialog, TheCloseBoxEndsTheProgramCleanly)
 }
 
 // The update question (Yes or No) takes no Esc, as a box without Cancel does: it is closed by its
-// button only. Its Yes leads to the update options.
+// button only. Its Yes leads to the update options. Every wait is bounded: a dialog that does not
+// close fails its row. (The page setup has no way in from the program's menus or bars.)
 INSTANTIATE_TEST_SUITE_P(Dialogs, ProgramX11EndAfterEachDialog,
     testing::Values(EndCase { "PrintByEsc", Shown::Print, "Print", IDCANCEL, Closing::Esc },
         EndCase { "PrintByCancel", Shown::Print, "Print", IDCANCEL, Closing::Button },
