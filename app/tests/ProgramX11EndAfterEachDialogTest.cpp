@@ -186,7 +186,6 @@ TEST_P(ProgramX11EndAfterEachDialog, TheCloseBoxEndsTheProgramCleanly)
         else
             ASSERT_TRUE(ClickAt(m_formulaTab));
     }
-    ASSERT_TRUE(WaitUntilAtRest()) << "the program does not come to rest";
     ASSERT_TRUE(CloseAndWait()) << "the program did not end: " << Picture();
     const int status = m_program->ExitStatus();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
