@@ -455,14 +455,17 @@ protected:
     // The program on the server with checking for updates turned off, its version file nowhere.
     void StartWithUpdateCheckingOff()
     {
-        {
-            ScopedEnv config("XDG_CONFIG_HOME", m_settings.root() + "/x11");
-            CWinApp profile(L"FLN");
-            profile.SetRegistryKey(L"Formulon");
-            profile.WriteProfileString(L"Options", L"Version File URL", L"http://127.0.0.1:9/version.txt");
-            profile.WriteProfileInt(L"Options", L"Check for updates", 0);
-        }
+        TurnUpdateCheckingOff(m_settings.root() + "/x11");
         ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
+    }
+    // The settings in the folder `configHome` turn checking for updates off, the version file nowhere.
+    static void TurnUpdateCheckingOff(const std::string& configHome)
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", configHome);
+        CWinApp profile(L"FLN");
+        profile.SetRegistryKey(L"Formulon");
+        profile.WriteProfileString(L"Options", L"Version File URL", L"http://127.0.0.1:9/version.txt");
+        profile.WriteProfileInt(L"Options", L"Check for updates", 0);
     }
 
     // Whether the program comes to rest: asleep, its processor time unchanged for a fifth of a second.

@@ -1,6 +1,7 @@
 #include "platform/com/AutomationTarget.h"
 
 #include "platform/base/CString.h"
+#include "platform/base/NeverDestroyed.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/com/LocalServer.h"
@@ -275,8 +276,8 @@ namespace {
 
 std::vector<COleObjectFactory*>& Factories()
 {
-    static std::vector<COleObjectFactory*> factories;
-    return factories;
+    static NeverDestroyed<std::vector<COleObjectFactory*>> factories;
+    return *factories;
 }
 
 } // namespace

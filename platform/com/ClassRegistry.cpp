@@ -1,5 +1,6 @@
 #include "platform/com/ClassRegistry.h"
 
+#include "platform/base/NeverDestroyed.h"
 #include "platform/com/Guid.h"
 #include "platform/sys/Registry.h"
 
@@ -26,14 +27,14 @@ std::mutex& RegistryMutex()
 
 LocalServerHook& TheLocalServerHook()
 {
-    static LocalServerHook hook;
-    return hook;
+    static NeverDestroyed<LocalServerHook> hook;
+    return *hook;
 }
 
 std::vector<ClassEntry>& Classes()
 {
-    static std::vector<ClassEntry> classes;
-    return classes;
+    static NeverDestroyed<std::vector<ClassEntry>> classes;
+    return *classes;
 }
 
 std::wstring Lower(const wchar_t* text)

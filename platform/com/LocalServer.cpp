@@ -2,6 +2,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/ChosenWait.h"
+#include "platform/base/NeverDestroyed.h"
 #include "platform/com/AutomationObject.h"
 #include "platform/com/AutomationTarget.h"
 #include "platform/com/BusInvocation.h"
@@ -174,7 +175,7 @@ public:
     // Never destroyed: factories that live until the program ends revoke their classes from here.
     static LocalServer& Instance()
     {
-        static LocalServer* server = new LocalServer;
+        static NeverDestroyed<LocalServer> server;
         return *server;
     }
 

@@ -1,4 +1,5 @@
 #include "platform/display/Display.h"
+#include "platform/base/NeverDestroyed.h"
 #include "platform/display/HeadlessDisplay.h"
 #include "platform/base/ChosenWait.h"
 #include "platform/gdi/Surface.h"
@@ -12,8 +13,8 @@
 namespace {
 std::unique_ptr<Display>& Slot()
 {
-    static std::unique_ptr<Display> display;
-    return display;
+    static NeverDestroyed<std::unique_ptr<Display>> display;
+    return *display;
 }
 
 bool ReadCurrentScreen(const RECT& area, cairo_surface_t* target);

@@ -1,4 +1,5 @@
 #include "platform/gdi/FontSystem.h"
+#include "platform/base/NeverDestroyed.h"
 #include "platform/gdi/Stock.h"
 
 #include <algorithm>
@@ -316,7 +317,7 @@ bool RealizedFont::showPrintableAscii(cairo_t* cr, std::wstring_view text, doubl
 
 FontSystem& FontSystem::instance()
 {
-    static FontSystem* fonts = new FontSystem; // kept to the end: fonts may be used from static destructors
+    static NeverDestroyed<FontSystem> fonts;
     return *fonts;
 }
 

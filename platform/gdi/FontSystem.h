@@ -4,6 +4,7 @@
 // depend on the machine's fontconfig), and fonts realised from LOGFONT with the metrics the
 // drawing interface reports.
 
+#include "platform/base/NeverDestroyed.h"
 #include "platform/gdi/FontRendering.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -109,6 +110,7 @@ public:
     void setRendering(const FontRendering& rendering);
 
 private:
+    friend class NeverDestroyed<FontSystem>;
     FontSystem();
     // The font's quality asks for a smoothing; the default quality follows the settings.
     Smoothing smoothingFor(const LOGFONTW& logFont) const;

@@ -1,4 +1,5 @@
 #include "platform/gdi/ImageList.h"
+#include "platform/base/NeverDestroyed.h"
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/MemoryDC.h"
@@ -31,12 +32,12 @@ struct IMAGELIST {
 namespace {
 
 std::mutex g_listsMutex;
-std::unordered_set<HIMAGELIST> g_lists;
+NeverDestroyed<std::unordered_set<HIMAGELIST>> g_lists;
 
 bool isList(HIMAGELIST list)
 {
     std::lock_guard lock(g_listsMutex);
-    return list && g_lists.count(list);
+    return list && g_lists->count(list);
 }
 
 bool reserve(HIMAGELIST list, int needed)
@@ -78,7 +79,7 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int)
     if (!reserve(list.get(), std::max(initial, 1)))
         return nullptr;
     std::lock_guard lock(g_listsMutex);
-    g_lists.insert(list.get());
+    g_lists->insert(list.get());
     return list.release();
 }
 
@@ -86,7 +87,7 @@ BOOL ImageList_Destroy(HIMAGELIST list)
 {
     {
         std::lock_guard lock(g_listsMutex);
-        if (!list || !g_lists.erase(list))
+        if (!list || !g_lists->erase(list))
             return FALSE;
     }
     delete list;

@@ -1,4 +1,5 @@
 #include "platform/gdi/Objects.h"
+#include "platform/base/NeverDestroyed.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,7 @@ struct Table {
 
 Table& table()
 {
-    static Table* instance = new Table; // lives until exit: objects may be released from static destructors
+    static NeverDestroyed<Table> instance;
     return *instance;
 }
 

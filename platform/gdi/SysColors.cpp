@@ -1,5 +1,6 @@
 #include "platform/gdi/SysColors.h"
 
+#include "platform/base/NeverDestroyed.h"
 #include "platform/gdi/Objects.h"
 
 #include <array>
@@ -63,7 +64,7 @@ struct SystemColors {
 
 SystemColors& systemColors()
 {
-    static SystemColors* instance = new SystemColors;
+    static NeverDestroyed<SystemColors> instance;
     return *instance;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/mfc/Dc.h"
 
+#include "platform/base/NeverDestroyed.h"
 #include "platform/mfc/HandleMap.h"
 #include "platform/mfc/Wnd.h"
 
@@ -9,14 +10,14 @@ namespace {
 
 HandleMap<HDC, CDC>& DcMap()
 {
-    static HandleMap<HDC, CDC> map(
+    static NeverDestroyed<HandleMap<HDC, CDC>> map(
         [](HDC handle) {
             auto* dc = new CDC;
             dc->m_hDC = dc->m_hAttribDC = handle;
             return dc;
         },
         [](CDC* dc) { dc->m_hDC = dc->m_hAttribDC = nullptr; });
-    return map;
+    return *map;
 }
 
 } // namespace

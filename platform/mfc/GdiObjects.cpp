@@ -1,5 +1,6 @@
 #include "platform/mfc/GdiObjects.h"
 
+#include "platform/base/NeverDestroyed.h"
 #include "platform/mfc/Dc.h"
 #include "platform/mfc/HandleMap.h"
 
@@ -17,8 +18,8 @@ namespace {
 
 std::vector<std::function<void()>>& Cleaners()
 {
-    static std::vector<std::function<void()>> cleaners;
-    return cleaners;
+    static NeverDestroyed<std::vector<std::function<void()>>> cleaners;
+    return *cleaners;
 }
 
 CGdiObject* MakeWrapper(HGDIOBJ object)
@@ -54,8 +55,8 @@ CGdiObject* MakeWrapper(HGDIOBJ object)
 
 HandleMap<HGDIOBJ, CGdiObject>& ObjectMap()
 {
-    static HandleMap<HGDIOBJ, CGdiObject> map(MakeWrapper, [](CGdiObject* object) { object->m_hObject = nullptr; });
-    return map;
+    static NeverDestroyed<HandleMap<HGDIOBJ, CGdiObject>> map(MakeWrapper, [](CGdiObject* object) { object->m_hObject = nullptr; });
+    return *map;
 }
 
 } // namespace

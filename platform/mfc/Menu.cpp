@@ -1,5 +1,6 @@
 #include "platform/mfc/Menu.h"
 
+#include "platform/base/NeverDestroyed.h"
 #include "platform/mfc/HandleMap.h"
 #include "platform/mfc/Wnd.h"
 
@@ -9,14 +10,14 @@ namespace {
 
 HandleMap<HMENU, CMenu>& MenuMap()
 {
-    static HandleMap<HMENU, CMenu> map(
+    static NeverDestroyed<HandleMap<HMENU, CMenu>> map(
         [](HMENU handle) {
             auto* menu = new CMenu;
             menu->m_hMenu = handle;
             return menu;
         },
         [](CMenu* menu) { menu->m_hMenu = nullptr; });
-    return map;
+    return *map;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/mfc/Wnd.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/NeverDestroyed.h"
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/HandleMap.h"
 #include "platform/mfc/WinApp.h"
@@ -90,14 +91,14 @@ void ForgetTool(ToolTipState& state)
 
 static HandleMap<HWND, CWnd>& WindowMap()
 {
-    static HandleMap<HWND, CWnd> map(
+    static NeverDestroyed<HandleMap<HWND, CWnd>> map(
         [](HWND handle) {
             auto* window = new CWnd;
             window->m_hWnd = handle;
             return window;
         },
         [](CWnd* window) { window->m_hWnd = nullptr; });
-    return map;
+    return *map;
 }
 
 LRESULT AfxWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

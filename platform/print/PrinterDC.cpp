@@ -4,6 +4,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/NeverDestroyed.h"
 #include "platform/gdi/Surface.h"
 #include "platform/sys/AtomicFile.h"
 #include "platform/print/PrintQueues.h"
@@ -246,17 +247,17 @@ private:
 namespace {
 
 std::mutex g_jobsMutex;
-std::map<HDC, std::weak_ptr<PrintJob>> g_jobs;
+NeverDestroyed<std::map<HDC, std::weak_ptr<PrintJob>>> g_jobs;
 
 std::shared_ptr<PrintJob> jobOf(HDC dc)
 {
     std::lock_guard lock(g_jobsMutex);
-    auto found = g_jobs.find(dc);
-    if (found == g_jobs.end())
+    auto found = g_jobs->find(dc);
+    if (found == g_jobs->end())
         return nullptr;
     auto job = found->second.lock();
     if (!job)
-        g_jobs.erase(found);
+        g_jobs->erase(found);
     return job;
 }
 
@@ -519,7 +520,7 @@ HDC CreatePrinterDC(LPCWSTR device, LPCWSTR output, const DEVMODEW* devMode)
     cairo_surface_destroy(pixels); // the DC holds it
     if (dc) {
         std::lock_guard lock(g_jobsMutex);
-        g_jobs[dc] = job;
+        (*g_jobs)[dc] = job;
     }
     return dc;
 }

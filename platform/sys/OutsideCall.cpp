@@ -1,4 +1,5 @@
 #include "platform/sys/OutsideCall.h"
+#include "platform/base/NeverDestroyed.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,7 +23,7 @@ struct InstalledWaiter {
 };
 InstalledWaiter& Installed()
 {
-    static auto* installed = new InstalledWaiter;
+    static NeverDestroyed<InstalledWaiter> installed;
     return *installed;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/sys/WaitSources.h"
 
+#include "platform/base/NeverDestroyed.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -25,7 +27,7 @@ public:
     // Never destroyed, so that sources that live until the program ends can still unregister.
     static Registry& Instance()
     {
-        static Registry* registry = new Registry;
+        static NeverDestroyed<Registry> registry;
         return *registry;
     }
 
@@ -93,6 +95,7 @@ public:
     }
 
 private:
+    friend class NeverDestroyed<Registry>;
     Registry() = default;
 
     void Watch(int fd)

@@ -5,6 +5,7 @@
 
 #include "platform/base/ErrorCodes.h"
 #include "platform/base/CString.h"
+#include "platform/base/NeverDestroyed.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/WindowTree.h"
 
@@ -24,8 +25,8 @@ struct GlobalBlock {
 // Every live block; those still held at exit (by the clipboard, say) are freed with the table.
 std::map<HGLOBAL, std::unique_ptr<GlobalBlock>>& Blocks()
 {
-    static std::map<HGLOBAL, std::unique_ptr<GlobalBlock>> blocks;
-    return blocks;
+    static NeverDestroyed<std::map<HGLOBAL, std::unique_ptr<GlobalBlock>>> blocks;
+    return *blocks;
 }
 
 GlobalBlock* Block(HGLOBAL memory)
@@ -49,8 +50,8 @@ struct ClipboardState {
 
 ClipboardState& Clipboard()
 {
-    static ClipboardState state;
-    return state;
+    static NeverDestroyed<ClipboardState> state;
+    return *state;
 }
 
 HGLOBAL BlockWithText(const std::wstring& text)

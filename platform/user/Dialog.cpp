@@ -5,6 +5,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/MulDiv.h"
+#include "platform/base/NeverDestroyed.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/res/Resources.h"
 #include "platform/res/Templates.h"
@@ -27,8 +28,8 @@ using res::NameOrOrdinal;
 
 std::unordered_map<HWND, DialogState>& States()
 {
-    static std::unordered_map<HWND, DialogState> states;
-    return states;
+    static NeverDestroyed<std::unordered_map<HWND, DialogState>> states;
+    return *states;
 }
 
 // ---- the dialog's font and units

@@ -2,6 +2,7 @@
 // of other programs that the display reports.
 
 #include "platform/base/CString.h"
+#include "platform/base/NeverDestroyed.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/WindowTree.h"
 
@@ -13,8 +14,8 @@ namespace {
 
 std::map<HWND, DropTarget*>& Targets()
 {
-    static std::map<HWND, DropTarget*> targets;
-    return targets;
+    static NeverDestroyed<std::map<HWND, DropTarget*>> targets;
+    return *targets;
 }
 
 // Other programs may drop on a top-level window while a window in it takes drops.
@@ -222,8 +223,8 @@ bool g_dragging = false;
 // Another program's drag over our windows.
 TargetTracker& ForeignDrag()
 {
-    static TargetTracker tracker;
-    return tracker;
+    static NeverDestroyed<TargetTracker> tracker;
+    return *tracker;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Input: display events become mouse and keyboard messages; focus, activation, capture,
 // keyboard state, accelerators, cursors and the caret.
 
+#include "platform/base/NeverDestroyed.h"
 #include "platform/user/Dialog.h"
 #include "platform/user/ResourceHandles.h"
 #include "platform/user/MessageQueue.h"
@@ -48,16 +49,16 @@ struct InputState {
 
 InputState& State()
 {
-    static InputState state;
-    return state;
+    static NeverDestroyed<InputState> state;
+    return *state;
 }
 
 // Display events taken off the display while the program waited for another program's text,
 // kept in their order for after the wait.
 std::deque<DisplayEvent>& DeferredEvents()
 {
-    static std::deque<DisplayEvent> events;
-    return events;
+    static NeverDestroyed<std::deque<DisplayEvent>> events;
+    return *events;
 }
 
 std::optional<DisplayEvent> NextDisplayEvent()

@@ -2,6 +2,7 @@
 // document windows of a frame, lists them in the frame's window menu, and while a child is
 // maximised puts the child's system menu and caption buttons into the frame's menu bar.
 
+#include "platform/base/NeverDestroyed.h"
 #include "platform/user/Mdi.h"
 #include "platform/user/MdiLayout.h"
 #include "platform/user/SystemClasses.h"
@@ -36,8 +37,8 @@ struct ClientState {
 
 std::map<HWND, ClientState>& Clients()
 {
-    static std::map<HWND, ClientState> clients;
-    return clients;
+    static NeverDestroyed<std::map<HWND, ClientState>> clients;
+    return *clients;
 }
 
 ClientState* FindClient(HWND client)

@@ -1,6 +1,7 @@
 // Menus: the item lists behind HMENU, their editing and queries, and the system menu. The popup-menu
 // loop of TrackPopupMenu and of the menu bar is PopupMenuLoop.cpp.
 
+#include "platform/base/NeverDestroyed.h"
 #include "platform/user/MenuData.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/NonClient.h"
@@ -15,8 +16,8 @@ namespace {
 
 std::map<HMENU, std::unique_ptr<Menu>>& Menus()
 {
-    static std::map<HMENU, std::unique_ptr<Menu>> menus;
-    return menus;
+    static NeverDestroyed<std::map<HMENU, std::unique_ptr<Menu>>> menus;
+    return *menus;
 }
 
 } // namespace

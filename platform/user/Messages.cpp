@@ -1,5 +1,6 @@
 // Sending, posting and reading messages; timers; hooks; registered messages.
 
+#include "platform/base/NeverDestroyed.h"
 #include "platform/sys/WaitSources.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/WindowTree.h"
@@ -45,8 +46,8 @@ class Queue {
 public:
     static Queue& Instance()
     {
-        static Queue queue;
-        return queue;
+        static NeverDestroyed<Queue> queue;
+        return *queue;
     }
 
     int WakeFd() const { return m_wakeFd; }
@@ -87,6 +88,7 @@ public:
     LPARAM nextTextKey = 1;
 
 private:
+    friend class NeverDestroyed<Queue>;
     Queue() : m_wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
     int m_wakeFd;
 };

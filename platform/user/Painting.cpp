@@ -1,6 +1,7 @@
 // Invalid regions, WM_PAINT and its companions, device contexts on the backing surfaces,
 // scrolling, and showing the surfaces on the display.
 
+#include "platform/base/NeverDestroyed.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/WindowTree.h"
 #include "platform/gdi/Gdi.h"
@@ -20,8 +21,8 @@ struct WindowDC {
 
 std::map<HDC, WindowDC>& WindowDCs()
 {
-    static std::map<HDC, WindowDC> dcs;
-    return dcs;
+    static NeverDestroyed<std::map<HDC, WindowDC>> dcs;
+    return *dcs;
 }
 
 RECT WholeWindow(const Window& window)

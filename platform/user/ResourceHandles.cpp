@@ -3,6 +3,7 @@
 #include "platform/user/ResourceHandles.h"
 
 #include "platform/base/ErrorCodes.h"
+#include "platform/base/NeverDestroyed.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/MemoryDC.h"
 #include "platform/gdi/SysColors.h"
@@ -704,8 +705,8 @@ std::mutex& SharedLock()
 
 std::map<SharedKey, HANDLE>& SharedHandles()
 {
-    static std::map<SharedKey, HANDLE> handles;
-    return handles;
+    static NeverDestroyed<std::map<SharedKey, HANDLE>> handles;
+    return *handles;
 }
 
 SharedKey KeyOf(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags)

@@ -1,4 +1,5 @@
 #include "platform/user/WindowTree.h"
+#include "platform/base/NeverDestroyed.h"
 
 #include <algorithm>
 
@@ -6,8 +7,8 @@ namespace fln::user {
 
 WindowTree& WindowTree::Instance()
 {
-    static WindowTree tree;
-    return tree;
+    static NeverDestroyed<WindowTree> tree;
+    return *tree;
 }
 
 Window* WindowTree::Find(HWND handle)

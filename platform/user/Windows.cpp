@@ -1,5 +1,6 @@
 // Window classes, creating and destroying windows, the tree, positions and show states.
 
+#include "platform/base/NeverDestroyed.h"
 #include "platform/user/MessageQueue.h"
 #include "platform/user/SystemClasses.h"
 #include "platform/user/WindowIcons.h"
@@ -16,8 +17,8 @@ namespace {
 
 std::vector<std::shared_ptr<WindowClass>>& Classes()
 {
-    static std::vector<std::shared_ptr<WindowClass>> classes;
-    return classes;
+    static NeverDestroyed<std::vector<std::shared_ptr<WindowClass>>> classes;
+    return *classes;
 }
 
 ATOM g_nextAtom = 0xC000;
