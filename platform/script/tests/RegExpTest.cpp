@@ -140,6 +140,22 @@ TEST(RegExp, IgnoreCaseEmptyMatchesAndUnicode)
     re.SetPattern(L"x*");
     std::vector<Found> found = re.Execute(L"abc", true);
     EXPECT_EQ(found.size(), 4u);  // one empty match at every position, none repeated
+    // After an empty match, a non-empty one at its place, else on one character (a CR LF as one),
+    // where \G holds no longer.
+    const struct {
+        const wchar_t* pattern;
+        const wchar_t* text;
+        const wchar_t* replaced;
+    } afterEmpty[] = {
+        { L"\\Ga*", L"aab c\nd", L"XXb c\nd" },
+        { L"$|\\n", L"a\r\nb\nc", L"aX\r\nbXXcX" },
+        { L"x*|b", L"abxc", L"XaXXXXcX" },
+    };
+    re.SetIgnoreCase(false);
+    for (const auto& row : afterEmpty) {
+        re.SetPattern(row.pattern);
+        EXPECT_EQ(re.Replace(row.text, L"X", true), row.replaced) << CString(row.pattern).ToUtf8();
+    }
     re.SetPattern(L"\\u00e9+");
     found = re.Execute(L"caf\u00e9\u00e9!");
     ASSERT_EQ(found.size(), 1u);
@@ -189,6 +205,9 @@ TEST(RegExp, ALoneSurrogateIsABarrierNoMatchCrosses)
         {L"^x", L"\xD800\r\nx", {{3, 1}}},
         {L"\\bword\\b", L"\xD800word\xDFFFwords", {{1, 4}}},
         {L"x*", L"a\xD800", {{0, 0}, {1, 0}, {2, 0}}},
+        // The search never stood after the barrier: \G holds only where it stands.
+        {L"\\Gb", L"a\xD800" L"b", {}},
+        {L"\\Ga|\\Gb", L"a\xD800" L"b", {{0, 1}}},
         {L"\u00e9+", std::wstring(L"\xDC00") + static_cast<wchar_t>(0x110000) + L"\u00e9\u00e9", {{2, 2}}},
     };
     for (const Case& c : cases) {
