@@ -300,20 +300,23 @@ public:
     static constexpr uint32_t CalloutNumber = 255;
     static constexpr const wchar_t* Callout = L"(?C255)";
 
-    explicit Attempts(Pacing pacing)
+    // A search that begins at from (in the subject).
+    Attempts(Pacing pacing, size_t from)
         : m_pacing(pacing)
+        , m_from(from)
         , m_slicePlaces(pacing == Pacing::Slices ? ChosenLimit("FORMULON_SEARCH_SLICE_PLACES", UINT32_MAX) : std::nullopt)
         , m_sliceEnd(std::chrono::steady_clock::now() + Slice)
     {
     }
 
-    // A try from start on begins, in a stretch that ends at end: a slice ends only past start, so
-    // that each try gets on, and never at the end of the whole text (lastStretch), where a pause
-    // could not be told from the search's end.
-    void From(PCRE2_SIZE start, PCRE2_SIZE end, bool lastStretch)
+    // A try begins in the stretch of the subject from begin to end (the places the callout tells
+    // count from begin): a slice ends only past the search's start, so that each search gets on,
+    // and never at the end of the whole text (lastStretch), where a pause could not be told from
+    // the search's end.
+    void From(size_t begin, PCRE2_SIZE end, bool lastStretch)
     {
         m_latest.reset();
-        m_first = start;
+        m_begin = begin;
         m_noPauseAt = lastStretch ? end : std::numeric_limits<PCRE2_SIZE>::max();
     }
     // The place the latest try of the engine started from, when the callout told it.
@@ -347,7 +350,7 @@ private:
                 return false; // nothing may pass through the engine
             }
         }
-        if (place <= m_first || place == m_noPauseAt)
+        if (m_begin + place <= m_from || place == m_noPauseAt)
             return true; // the count stays due: the slice ends at the next place it may
         m_places = 0;
         m_paused = m_slicePlaces || std::chrono::steady_clock::now() >= m_sliceEnd;
@@ -358,7 +361,8 @@ private:
     std::optional<uint32_t> m_slicePlaces;
     std::chrono::steady_clock::time_point m_sliceEnd;
     uint32_t m_places = 0;
-    PCRE2_SIZE m_first = 0;
+    size_t m_from;
+    size_t m_begin = 0;
     PCRE2_SIZE m_noPauseAt = 0;
     std::optional<PCRE2_SIZE> m_latest;
     bool m_paused = false;
@@ -627,7 +631,7 @@ private:
         pcre2_set_heap_limit(context.get(), static_cast<uint32_t>(room / 1024));
         // The machine code's own stack, made the first time a try needs more than the engine's few kilobytes.
         std::unique_ptr<pcre2_jit_stack, JitStackDeleter> jitStack;
-        Attempts attempts(pacing);
+        Attempts attempts(pacing, from);
         if (m_startCallout || m_lineBreakCallout)
             pcre2_set_callout(context.get(), OnCallout, &attempts);
         const auto invalid = [](wchar_t unit) {
@@ -658,14 +662,14 @@ private:
                 const bool gHolds = stands == begin + start;
                 const bool nonEmptyHere = afterEmpty == begin + start;
                 const pcre2_code* code = gHolds || !m_codeWithoutG ? m_code.get() : m_codeWithoutG.get();
-                attempts.From(start, length, to == subject.size());
+                attempts.From(begin, length, to == subject.size());
                 const uint32_t tried = options | (nonEmptyHere ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0);
                 int rc = pcre2_match(code, text, length, start, tried, data.get(), context.get());
                 if (rc == PCRE2_ERROR_JIT_STACKLIMIT && !jitStack) {
                     jitStack.reset(pcre2_jit_stack_create(32 * 1024, room, nullptr));
                     if (jitStack) {
                         pcre2_jit_stack_assign(context.get(), nullptr, jitStack.get());
-                        attempts.From(start, length, to == subject.size());
+                        attempts.From(begin, length, to == subject.size());
                         rc = pcre2_match(code, text, length, start, tried, data.get(), context.get());
                     }
                 }
