@@ -358,10 +358,10 @@ private:
     }
 
     Pacing m_pacing;
+    size_t m_from;
     std::optional<uint32_t> m_slicePlaces;
     std::chrono::steady_clock::time_point m_sliceEnd;
     uint32_t m_places = 0;
-    size_t m_from;
     size_t m_begin = 0;
     PCRE2_SIZE m_noPauseAt = 0;
     std::optional<PCRE2_SIZE> m_latest;
