@@ -639,12 +639,9 @@ private:
             return (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF;
         };
         // Where \G holds (where the search stands), and the place of an empty match just found.
-        std::optional<size_t> stands;
-        if (stand != RegExpStand::BeforeFrom)
-            stands = from;
-        std::optional<size_t> afterEmpty;
-        if (stand == RegExpStand::AfterEmptyMatch)
-            afterEmpty = from;
+        constexpr size_t Nowhere = std::numeric_limits<size_t>::max();
+        size_t stands = stand != RegExpStand::BeforeFrom ? from : Nowhere;
+        size_t afterEmpty = stand == RegExpStand::AfterEmptyMatch ? from : Nowhere;
         for (size_t begin = 0; begin <= subject.size();) {
             const size_t to = std::find_if(subject.begin() + begin, subject.end(), invalid) - subject.begin();
             if (to < from) {
@@ -692,7 +689,7 @@ private:
                     if (!nonEmptyHere)
                         break;
                     // No non-empty match where the empty one was: on by one character.
-                    afterEmpty.reset();
+                    afterEmpty = Nowhere;
                     start += InsideLineBreak(text, length, start + 1) ? 2 : 1;
                     continue;
                 }
@@ -707,9 +704,7 @@ private:
                 }
                 found(begin, ovector, pcre2_get_ovector_count(data.get()));
                 stands = begin + ovector[1];
-                afterEmpty.reset();
-                if (ovector[1] == ovector[0])
-                    afterEmpty = stands;
+                afterEmpty = ovector[1] == ovector[0] ? stands : Nowhere;
                 start = ovector[1];
                 if (!all) {
                     resume = begin + start;
