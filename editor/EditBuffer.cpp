@@ -439,7 +439,7 @@ int SECEditBlockBuffer::FindInPiece(const Char* range, int from, int to, bool fo
 }
 
 template <typename Each>
-void SECEditBlockBuffer::SearchRegexWindows(IEditRegexSearch& search, int from, int last, bool all, EditMatchGroups* groups,
+void SECEditBlockBuffer::SearchRegexWindows(IEditRegexSearch& search, int from, bool pastEmptyMatch, int last, bool all, EditMatchGroups* groups,
                                             Each each, const std::function<bool()>& keepGoing)
 {
     const int textLength = GetTextLength();
@@ -452,6 +452,7 @@ void SECEditBlockBuffer::SearchRegexWindows(IEditRegexSearch& search, int from, 
     // A window as long as window, or longer while a match at its start needs to see further.
     int length = window;
     int stands = std::clamp(from, 0, textLength); // where the search of the whole text stands (\G)
+    bool emptyMatchEnded = pastEmptyMatch;        // ...and whether an empty match ended there
     for (int at = stands; at <= last;) {
         const int begin = std::max(at - context, 0);
         int end = at + std::min(length, textLength - at);
@@ -461,12 +462,17 @@ void SECEditBlockBuffer::SearchRegexWindows(IEditRegexSearch& search, int from, 
         found.clear();
         foundGroups.spans.clear();
         const int resume = begin
-            + search.Search(Contiguous(begin, end), end - begin, at - begin, all, goesOn, at == stands, found,
-                            groups ? &foundGroups : nullptr);
+            + search.Search(Contiguous(begin, end), end - begin, at - begin, all, goesOn,
+                            at != stands      ? EditSearchStands::BeforeFrom
+                                : emptyMatchEnded ? EditSearchStands::AfterEmptyMatch
+                                                  : EditSearchStands::AtFrom,
+                            found, groups ? &foundGroups : nullptr);
         for (EditMatch& match : found)
             match.offset += begin;
-        if (!found.empty()) // the next search starts at the last match's end, past an empty one
-            stands = found.back().offset + std::max(found.back().length, 1);
+        if (!found.empty()) { // the search stands at the last match's end
+            stands = found.back().offset + found.back().length;
+            emptyMatchEnded = found.back().length == 0;
+        }
         for (auto& [start, spanLength] : foundGroups.spans)
             if (start >= 0)
                 start += begin;
@@ -504,9 +510,9 @@ int SECEditBlockBuffer::FindRegex(int from, const EditFindRequest& request, int&
     if (keepGoing)
         goOn = [&] { return !(stopped = !keepGoing()); };
     // The first match that starts in [begin, limit): the first match in order ends the search.
-    auto firstIn = [&](int begin, int limit) {
+    auto firstIn = [&](int begin, bool pastEmptyMatch, int limit) {
         int hit = -1;
-        SearchRegexWindows(*search, begin, limit - 1, false, nullptr, [&](const std::vector<EditMatch>& found, const EditMatchGroups&) {
+        SearchRegexWindows(*search, begin, pastEmptyMatch, limit - 1, false, nullptr, [&](const std::vector<EditMatch>& found, const EditMatchGroups&) {
             if (found.empty())
                 return true;
             if (found.front().offset < limit) {
@@ -518,9 +524,11 @@ int SECEditBlockBuffer::FindRegex(int from, const EditFindRequest& request, int&
         return hit;
     };
     const int textLength = GetTextLength();
-    const int hit = from <= textLength ? firstIn(from, textLength + 1) : -1;
+    const int hit = from <= textLength ? firstIn(from, request.pastEmptyMatch, textLength + 1) : -1;
     const bool ended = hit >= 0 || m_regexGaveUpAt >= 0 || stopped;
-    return ended || !request.wrap || from == 0 ? hit : firstIn(0, std::min(from, textLength + 1));
+    // Round to where this search began, the empty match it went on after included.
+    const int wrapEnd = std::min(from + (request.pastEmptyMatch ? 1 : 0), textLength + 1);
+    return ended || !request.wrap || wrapEnd == 0 ? hit : firstIn(0, false, wrapEnd);
 }
 
 std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditFindRequest& request,
@@ -561,7 +569,7 @@ std::vector<EditMatch> SECEditBlockBuffer::FindAll(int from, int to, const EditF
     if (groups)
         groups->spans.clear();
     // One global search from `from` over the whole text; the matches lying wholly inside the range are kept.
-    SearchRegexWindows(*search, from, to, true, groups, [&](const std::vector<EditMatch>& found, const EditMatchGroups& foundGroups) {
+    SearchRegexWindows(*search, from, request.pastEmptyMatch, to, true, groups, [&](const std::vector<EditMatch>& found, const EditMatchGroups& foundGroups) {
         if (groups)
             groups->perMatch = foundGroups.perMatch;
         for (size_t i = 0; i < found.size(); ++i) {
@@ -599,7 +607,7 @@ int SECEditBlockBuffer::Find(int startLine, int startCol, int& line, int& column
     int matchLength = request.pattern.GetLength();
     const int length = matchLength;
     if (request.regularExpression) {
-        hit = FindRegex(start + (request.pastEmptyMatch ? 1 : 0), request, matchLength, keepGoing);
+        hit = FindRegex(start, request, matchLength, keepGoing);
     } else if (request.forward) {
         if (start < stop) {
             hit = FindInRange(start, stop, true, request);

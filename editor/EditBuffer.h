@@ -38,6 +38,15 @@ struct EditMatchGroups {
     }
 };
 
+// Where the search of the whole text stands when the search of a window goes on at from (\G holds
+// where it stands, the end of the last match).
+enum class EditSearchStands {
+    AtFrom,          // at from
+    AfterEmptyMatch, // at from, after an empty match there: a match from there is non-empty, else
+                     // the search moves on one character (a CR LF as one) as a global search does
+    BeforeFrom,      // before from: no match ended at from
+};
+
 // A regular-expression search over a window of the text. The find-and-replace layer installs a
 // factory once a regular-expression engine exists; without one a pattern search finds nothing.
 class IEditRegexSearch {
@@ -50,11 +59,12 @@ public:
     // one character), and their groups to groups when given. What lies before from is context (^,
     // \b, lookbehind). A line break (CR LF, LF or a lone CR, nothing else) is one unit for ^, $ and
     // empty matches: none of them falls inside a CR LF, while a pattern that consumes characters
-    // sees CR and LF as they are. \G holds at from when searchStartsAtFrom, else (the search of the whole text stands
-    // before from) nowhere before the first match. With textGoesOn the text goes on past length:
+    // sees CR and LF as they are. stands tells where the search of the whole text stands (\G).
+    // After an empty match the search tries a non-empty match at its place, then moves on one
+    // character (a CR LF as one), where \G holds no longer. With textGoesOn the text goes on past length:
     // the search stops before the first match that what follows could change and returns where it
     // must go on with more text (length when every place up to the end is decided).
-    virtual int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, bool searchStartsAtFrom,
+    virtual int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, EditSearchStands stands,
                        std::vector<EditMatch>& matches, EditMatchGroups* groups = nullptr) = 0;
     // How many characters before its start a search may look at.
     virtual int ContextBefore() = 0;
@@ -73,8 +83,8 @@ struct EditFindRequest {
     bool matchCase = true;
     bool wholeWord = false;
     bool regularExpression = false;
-    // A regular expression's search stands one character past the start: an empty match was
-    // found there, and the search goes on as a global search does after one.
+    // A regular expression's search goes on after an empty match found at the start, as a global
+    // search does after one.
     bool pastEmptyMatch = false;
 };
 
@@ -177,15 +187,17 @@ private:
     int FindInRange(int from, int to, bool forward, const EditFindRequest& request);
     // The first match of a regular expression that starts at from or later, wrapping round (with
     // the request's wrap) to those that start before from; its offset, or -1.
+    // With the request's pastEmptyMatch, the search goes on after an empty match found at from.
     int FindRegex(int from, const EditFindRequest& request, int& matchLength, const std::function<bool()>& keepGoing);
     // Runs search over the text from `from` on, a window of it at a time, with the context before
     // that the pattern may look at: each(matches, groups, offset) takes the matches and groups of a
     // window, at offsets from offset in the text, and answers whether to go on. A match that needs
     // to see past a window's end is searched again in a longer one, so that the search sees the whole
-    // text. keepGoing, when given, is asked between windows. Stops past the offset last, and where
+    // text; it goes on after an empty match found at from when pastEmptyMatch. keepGoing, when
+    // given, is asked between windows. Stops past the offset last, and where
     // the search gives up (RegexGaveUpAt).
     template <typename Each>
-    void SearchRegexWindows(IEditRegexSearch& search, int from, int last, bool all, EditMatchGroups* groups, Each each,
+    void SearchRegexWindows(IEditRegexSearch& search, int from, bool pastEmptyMatch, int last, bool all, EditMatchGroups* groups, Each each,
                             const std::function<bool()>& keepGoing = {});
     // Drops a big wide copy that Contiguous made.
     void ReleaseWidened();

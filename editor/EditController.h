@@ -360,6 +360,7 @@ private:
         int shownFrom = 0;
         int shownTo = 0;
         int searchFrom = 0;
+        bool searchPastEmptyMatch = false; // the search went on after an empty match at searchFrom
     };
     // The match Find Next found last while the selection (or the caret) still shows it.
     std::optional<ShownMatch> ShownMatchIfCurrent(const _SEC_FIND_REPLACE_STATE& state);

@@ -221,9 +221,10 @@ BOOL SECEditController::FindFrom(_SEC_FIND_REPLACE_STATE& state, int start, bool
         CenterLine(shownLine);
         m_strFind = state.strFind;
         m_nFindCount = 1;
-        // Where the search that found it began (at the text's start once it wrapped round).
-        const int searchFrom = match.offset < start + (request.pastEmptyMatch ? 1 : 0) ? 0 : start + (request.pastEmptyMatch ? 1 : 0);
-        m_shownMatch = ShownMatch { match, shownFrom, shownTo, std::min(searchFrom, match.offset) };
+        // Where the search that found it began (at the text's start once it wrapped round; past an
+        // empty match a match at the start is a longer one).
+        const bool wrapped = match.offset < start || (request.pastEmptyMatch && match.offset == start && match.length == 0);
+        m_shownMatch = ShownMatch { match, shownFrom, shownTo, wrapped ? 0 : start, !wrapped && request.pastEmptyMatch };
         return TRUE;
     }
     ShowMessage(WithText(state.bNotFoundMessage ? IDS_EDIT_CANNOT_FIND : IDS_EDIT_FINISHED_SEARCH, state.strFind));
@@ -298,9 +299,11 @@ std::optional<EditMatch> SECEditController::CurrentMatch(const _SEC_FIND_REPLACE
     // its start after that), or from the selection's start.
     EditMatch candidate;
     int searchFrom = 0;
+    bool pastEmptyMatch = false;
     if (const std::optional<ShownMatch> shown = ShownMatchIfCurrent(state)) {
         candidate = shown->match;
         searchFrom = shown->searchFrom;
+        pastEmptyMatch = shown->searchPastEmptyMatch;
     } else if (SelectionExists()) {
         candidate = { OffsetOf(m_sel.GetFirst()), OffsetOf(m_sel.GetLast()) - OffsetOf(m_sel.GetFirst()) };
         searchFrom = candidate.offset;
@@ -310,6 +313,7 @@ std::optional<EditMatch> SECEditController::CurrentMatch(const _SEC_FIND_REPLACE
     EditFindRequest request = MakeRequest(state);
     request.forward = true;
     request.wrap = false;
+    request.pastEmptyMatch = pastEmptyMatch;
     const std::vector<EditMatch> matches = buffer->FindAll(searchFrom, candidate.offset + candidate.length, request, {}, groups);
     if (buffer->RegexGaveUpAt() >= 0 || matches.empty() || matches.front() != candidate)
         return std::nullopt;

@@ -98,7 +98,7 @@ ComPtr<IRegExpPositions> PositionsOf(const COleDispatchDriver& regExp)
 
 } // namespace
 
-int SECEditRegExp::Positions(std::wstring_view text, int from, bool all, bool textGoesOn, bool searchStartsAtFrom,
+int SECEditRegExp::Positions(std::wstring_view text, int from, bool all, bool textGoesOn, RegExpStand stand,
                              std::vector<std::pair<int, int>>& matches, std::vector<std::pair<int, int>>* groups, bool* gaveUp)
 {
     if (gaveUp)
@@ -110,7 +110,7 @@ int SECEditRegExp::Positions(std::wstring_view text, int from, bool all, bool te
     if (!positions)
         return end;
     size_t resume = text.size();
-    const int error = positions->Positions(text, static_cast<size_t>(std::max(from, 0)), all, true, textGoesOn, searchStartsAtFrom,
+    const int error = positions->Positions(text, static_cast<size_t>(std::max(from, 0)), all, true, textGoesOn, stand,
                                            resume, matches, groups);
     if (gaveUp)
         *gaveUp = error != 0;

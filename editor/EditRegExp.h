@@ -4,6 +4,7 @@
 // object (Initialize fails) regular expressions are unavailable.
 
 #include "platform/com/DispatchDriver.h"
+#include "platform/script/RegExpObject.h"
 
 #include <optional>
 #include <string>
@@ -42,14 +43,15 @@ public:
     // (position, length), found in one run of the object over the text (what lies before from is
     // context; a line end is one unit for ^, $ and empty matches, none of which falls inside a CR
     // LF), with no copy of it and no object per match; with groups, also each match's groups,
-    // GroupCount() a match ((-1, 0) when unset). \G holds at from only when searchStartsAtFrom.
+    // GroupCount() a match ((-1, 0) when unset). stand tells where the search of the whole text
+    // stands at from (\G, and after an empty match).
     // With textGoesOn the text is a window of a longer one: the search stops before the first
     // match that what follows could change. Returns where a search must go on (text.size() when
     // it reached the end). An empty or invalid pattern matches nothing. A search that has run a
     // while stops at the next place it tries, which it returns, so that its caller may paint
     // before it goes on. Where the pattern needs too much backtracking, the search ends: gaveUp,
     // when given, is set, and the place is returned.
-    int Positions(std::wstring_view text, int from, bool all, bool textGoesOn, bool searchStartsAtFrom,
+    int Positions(std::wstring_view text, int from, bool all, bool textGoesOn, RegExpStand stand,
                   std::vector<std::pair<int, int>>& matches, std::vector<std::pair<int, int>>* groups = nullptr,
                   bool* gaveUp = nullptr);
     int GroupCount();

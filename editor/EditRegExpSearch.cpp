@@ -21,12 +21,15 @@ bool SECEditRegExpSearch::Compile(const CString& pattern, bool matchCase)
     }
 }
 
-int SECEditRegExpSearch::Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, bool searchStartsAtFrom,
+int SECEditRegExpSearch::Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, EditSearchStands stands,
                                 std::vector<EditMatch>& matches, EditMatchGroups* groups)
 {
     m_found.clear();
     const size_t spansBefore = groups ? groups->spans.size() : 0;
-    const int resume = m_regExp.Positions(std::wstring_view(text, length), from, all, textGoesOn, searchStartsAtFrom, m_found,
+    const RegExpStand stand = stands == EditSearchStands::AtFrom ? RegExpStand::AtFrom
+        : stands == EditSearchStands::AfterEmptyMatch              ? RegExpStand::AfterEmptyMatch
+                                                                   : RegExpStand::BeforeFrom;
+    const int resume = m_regExp.Positions(std::wstring_view(text, length), from, all, textGoesOn, stand, m_found,
                                           groups ? &groups->spans : nullptr, &m_gaveUp);
     if (groups) {
         groups->perMatch = m_regExp.GroupCount();

@@ -12,7 +12,7 @@ public:
 
     // False without the object or for a pattern that does not compile.
     bool Compile(const CString& pattern, bool matchCase) override;
-    int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, bool searchStartsAtFrom,
+    int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, EditSearchStands stands,
                std::vector<EditMatch>& matches, EditMatchGroups* groups) override;
     int ContextBefore() override;
     bool GaveUp() const override { return m_gaveUp; }

@@ -285,7 +285,7 @@ public:
     }
     // A match that reaches the end of a window is left for the next, which holds more: a window of
     // the buffer's is far longer than the matches sought here.
-    int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, bool, std::vector<EditMatch>& matches,
+    int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, EditSearchStands, std::vector<EditMatch>& matches,
                EditMatchGroups*) override
     {
         for (std::wcmatch match; from <= length;) {

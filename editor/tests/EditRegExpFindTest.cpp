@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EditRegExpFindBlocks, testing::Values(nullptr, "
                              return std::string(info.param ? "Block" + std::string(info.param) : "ProgramsBlock");
                          });
 
-TEST_P(EditRegExpFindBlocks, FindReplaceAndMarkAllSeeTheWholeTextAsAScriptsRegExpDoes)
+std::vector<Case> WholeTextCases()
 {
     std::wstring numbered = Lines(40);
     numbered.resize(numbered.size() - 2);
@@ -360,7 +360,10 @@ TEST_P(EditRegExpFindBlocks, FindReplaceAndMarkAllSeeTheWholeTextAsAScriptsRegEx
     std::wstring far;
     for (int i = 0; i < 60; ++i)
         far += L"a\n";
-    const Case cases[] = {
+    std::wstring pairs;
+    for (int i = 0; i < 15000; ++i)
+        pairs += L"ab";
+    return {
         // What lies before the caret is context, not the start of a text.
         { L"^a", L"X", L"xa xa\r\nya", { 0, 1 } },
         { L"\\ba", L"X", L"xa ab\r\nab", { 0, 1 } },
@@ -454,12 +457,43 @@ TEST_P(EditRegExpFindBlocks, FindReplaceAndMarkAllSeeTheWholeTextAsAScriptsRegEx
         { L"ab\\Kc", L"X", AtWindowEdges(L"ab", L"c") },
         { L"\\bx", L"X", AtWindowEdges(L" ", L"x") },
         { L"\\Bx", L"X", AtWindowEdges(L"a", L"x") },
+        // After an empty match a match is tried at its place that is not empty, else the search
+        // moves on one character (a CR LF as one), where \G holds no longer.
+        { .pattern = L"\\Ga*", .replacement = L"X", .text = L"aab c\nd", .matches = { { { 0, 2 }, { 2, 0 } } },
+          .replacedAll = L"XXb c\nd", .replaceThrough = true },
+        { .pattern = L"$|\\n", .replacement = L"#", .text = L"a\r\nb\nc", .matches = { { { 1, 0 }, { 4, 0 }, { 4, 1 }, { 6, 0 } } },
+          .replacedAll = L"a#\r\nb##c#", .replaceThrough = true },
+        // A long repetition is the engine's own match, with its groups.
+        { .pattern = L"(ab)+", .replacement = L"[$1]", .text = L"x" + pairs + L"y", .matches = { { { 1, 30000 } } },
+          .replacedAll = L"x[ab]y" },
     };
-    for (const Case& c : cases) {
+}
+
+TEST_P(EditRegExpFindBlocks, FindReplaceAndMarkAllSeeTheWholeTextAsAScriptsRegExpDoes)
+{
+    for (const Case& c : WholeTextCases()) {
         SCOPED_TRACE(testing::Message() << "pattern " << c.pattern << " -> " << c.replacement << " on " << c.text.substr(0, 40)
                                         << " (" << c.text.size() << ")");
         Check(c);
     }
+}
+
+// A search pauses now and then so that the window paints, and goes on where it paused: the answer is
+// the same wherever the pauses fall, when the search pauses at every place it may and when it
+// never does (the short rows: a pause at every place of a long text costs a window's copy each).
+TEST_P(EditRegExpFindBlocks, TheAnswerIsTheSameWhereverTheSearchPauses)
+{
+    for (const char* slicePlaces : { "1", "4294967295" }) {
+        ::setenv("FORMULON_SEARCH_SLICE_PLACES", slicePlaces, 1);
+        for (const Case& c : WholeTextCases()) {
+            if (c.text.size() > 1000)
+                continue;
+            SCOPED_TRACE(testing::Message() << "places a slice " << slicePlaces << ", pattern " << c.pattern << " -> "
+                                            << c.replacement << " on " << c.text.substr(0, 40) << " (" << c.text.size() << ")");
+            Check(c);
+        }
+    }
+    ::unsetenv("FORMULON_SEARCH_SLICE_PLACES");
 }
 
 // Replace writes only over a match it can see whole: a selection is the match only when a search
@@ -521,11 +555,11 @@ public:
     {
     }
     bool Compile(const CString& pattern, bool matchCase) override { return m_search->Compile(pattern, matchCase); }
-    int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, bool searchStartsAtFrom,
+    int Search(const wchar_t* text, int length, int from, bool all, bool textGoesOn, EditSearchStands stands,
                std::vector<EditMatch>& matches, EditMatchGroups* groups) override
     {
         m_onSearch();
-        return m_search->Search(text, length, from, all, textGoesOn, searchStartsAtFrom, matches, groups);
+        return m_search->Search(text, length, from, all, textGoesOn, stands, matches, groups);
     }
     int ContextBefore() override { return m_search->ContextBefore(); }
     bool GaveUp() const override { return m_search->GaveUp(); }
@@ -535,6 +569,9 @@ private:
     std::function<void()> m_onSearch;
 };
 
+// The searches of windows a runaway search may make: one a place up to the place it gives up at.
+constexpr int MostSearchesOfARunaway = 100;
+
 // Every way a search starts: where the pattern needs too much backtracking (a line of 30,000 a's
 // and a b for "(a|aa)+$") the search ends at once and says where; a long search, a window of the
 // text at a time, paints between its windows and ends at Esc. Either way the text, the selection
@@ -542,16 +579,33 @@ private:
 TEST_F(EditRegExpFindDialogs, ARunawaySearchIsToldOrEndsAtEscWithPaintsMeanwhileAndChangesNothing)
 {
     const Case runaway { L"(a|aa)+$", L"X", L"x\r\n" + std::wstring(30000, L'a') + L"b\r\ny\r\n" };
+    // The search pauses at every place it may, so that a search that went on trying place after
+    // place as hard would be seen here, failed and ended by Esc, rather than run on for minutes.
+    ::setenv("FORMULON_SEARCH_SLICE_PLACES", "1", 1);
+    EditRegexFactory real = SetEditRegexFactory({});
+    int searches = 0;
+    SetEditRegexFactory([&] {
+        return std::make_unique<WatchedSearch>(real(), [&] {
+            if (++searches == MostSearchesOfARunaway) {
+                ADD_FAILURE() << "the search went on past the place it cannot decide";
+                headless->InjectKey(VK_ESCAPE, true);
+                headless->InjectKey(VK_ESCAPE, false);
+            }
+        });
+    });
     for (const Way& way : Ways(runaway)) {
         SCOPED_TRACE(way.name);
         Start(runaway);
         C().SetSelection(0, 0, 0, 1);
+        searches = 0;
         way.search();
         EXPECT_EQ(m_messages.texts, std::vector<std::wstring> { L"Cannot search for '(a|aa)+$'. The pattern needs too much backtracking near line 2." });
         EXPECT_TRUE(Text() == runaway.text);
         EXPECT_EQ(Selected(), L"x");
         EXPECT_EQ(MarkedLines(), std::set<int> {});
     }
+    SetEditRegexFactory(real);
+    ::unsetenv("FORMULON_SEARCH_SLICE_PLACES");
 
     std::wstring lines;
     for (int i = 0; i < 100; ++i)
@@ -560,7 +614,7 @@ TEST_F(EditRegExpFindDialogs, ARunawaySearchIsToldOrEndsAtEscWithPaintsMeanwhile
     ::setenv("FORMULON_REPLACE_ALL_BLOCK", "64", 1);
     int windows = 0;
     std::vector<int> presents; // the paints shown at each window
-    EditRegexFactory real = SetEditRegexFactory({});
+    real = SetEditRegexFactory({});
     SetEditRegexFactory([&] {
         return std::make_unique<WatchedSearch>(real(), [&] {
             presents.push_back(headless->PresentCount());

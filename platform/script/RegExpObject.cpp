@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <pcre2.h>
 
+#include "platform/base/ChosenWait.h"
 #include "platform/base/LineBreaks.h"
 #include "platform/script/GrowthGuard.h"
 #include "platform/script/RunningScript.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -207,12 +209,12 @@ int RefuseEmptyInsideLineBreak(const pcre2_callout_block* block)
     return InsideLineBreak(block->subject, block->subject_length, block->current_position) ? 1 : 0;
 }
 
-// What a pattern becomes for a text editor's lines, read in one pass over it: ^ and $ hold at a
-// line break (CR LF, LF or a lone CR) but never between a CR and its LF, and a variant in which \G never holds
-// (for a search that goes on where no match ended). Escapes, \Q...\E quotes, character classes,
-// comments, callout strings and verbs' names are passed over as they stand. Also how deeply
-// lookbehinds nest, the rewritten ^ and $ counted: the engine tells the longest lookbehind, and a
-// lookbehind inside another starts where that one reaches.
+// What a pattern becomes for a search, read in one pass over it: for a text editor's lines
+// (forLines) ^ and $ hold at a line break (CR LF, LF or a lone CR) but never between a CR and its
+// LF; and a variant in which \G never holds (for a search that goes on where no match ended).
+// Escapes, \Q...\E quotes, character classes, comments, callout strings and verbs' names are
+// passed over as they stand. Also how deeply lookbehinds nest, the rewritten ^ and $ counted: the
+// engine tells the longest lookbehind, and a lookbehind inside another starts where that one reaches.
 struct PatternForLines {
     std::wstring lines;
     std::wstring withoutG;
@@ -220,7 +222,7 @@ struct PatternForLines {
     size_t lookbehindDepth = 0;
 };
 
-PatternForLines RewriteForLines(std::wstring_view pattern)
+PatternForLines RewriteForLines(std::wstring_view pattern, bool forLines)
 {
     PatternForLines out;
     const auto emit = [&](std::wstring_view lines, std::wstring_view withoutG) {
@@ -278,7 +280,7 @@ PatternForLines RewriteForLines(std::wstring_view pattern)
             }
             copy(i, end + 1);
             i = end + 1;
-        } else if (ch == L'^' || ch == L'$') {
+        } else if (forLines && (ch == L'^' || ch == L'$')) {
             const std::wstring_view anchor = ch == L'^' ? L"(?:^(?!(?<=\\r)\\n))" : L"(?:$(?!(?<=\\r)\\n))";
             emit(anchor, anchor);
             out.lookbehindDepth = std::max(out.lookbehindDepth, depth + 1);
@@ -327,25 +329,39 @@ PatternForLines RewriteForLines(std::wstring_view pattern)
     return out;
 }
 
-// How a search paces itself at each place it tries a match from. A script's search asks the
+// How a search paces itself at the places it tries a match from. A script's search asks the
 // running script whether to go on, as its statements do (the host paints and takes the Stop
 // meanwhile); the editor's search works in slices, each ended at the next place once it has run
 // a while, so that the editor paints between them.
 enum class Pacing { ScriptStop, Slices };
 
-// What the callout the pattern begins with sees: each place a match is tried from.
+// What the callout the pattern begins with sees: each place a match is tried from. It counts the
+// places and looks at the clock (or asks the script) only every so many, which costs the search
+// next to nothing. FORMULON_SEARCH_SLICE_PLACES chooses instead a slice of that many places
+// whatever the clock, so that a test makes a search pause wherever it can (1) or never.
 class Attempts {
 public:
     static constexpr uint32_t CalloutNumber = 255;
     static constexpr const wchar_t* Callout = L"(?C255)";
 
-    explicit Attempts(Pacing pacing) : m_pacing(pacing), m_sliceEnd(std::chrono::steady_clock::now() + Slice) {}
+    // A search that begins at from (in the subject).
+    Attempts(Pacing pacing, size_t from)
+        : m_pacing(pacing)
+        , m_from(from)
+        , m_slicePlaces(pacing == Pacing::Slices ? ChosenLimit("FORMULON_SEARCH_SLICE_PLACES", UINT32_MAX) : std::nullopt)
+        , m_sliceEnd(std::chrono::steady_clock::now() + Slice)
+    {
+    }
 
-    // A try from start on begins: a slice ends only past start, so that each try gets on.
-    void From(PCRE2_SIZE start)
+    // A try begins in the stretch of the subject from begin to end (the places the callout tells
+    // count from begin): a slice ends only past the search's start, so that each search gets on,
+    // and never at the end of the whole text (lastStretch), where a pause could not be told from
+    // the search's end.
+    void From(size_t begin, PCRE2_SIZE end, bool lastStretch)
     {
         m_latest.reset();
-        m_first = start;
+        m_begin = begin;
+        m_noPauseAt = lastStretch ? end : std::numeric_limits<PCRE2_SIZE>::max();
     }
     // The place the latest try of the engine started from, when the callout told it.
     std::optional<PCRE2_SIZE> Latest() const { return m_latest; }
@@ -361,24 +377,37 @@ public:
 
 private:
     static constexpr std::chrono::milliseconds Slice { 25 };
+    // Places between two looks: a place costs the engine some tens of nanoseconds, a look at the
+    // clock about as much, and a place tried up to the match limit some milliseconds.
+    static constexpr uint32_t PlacesPerLook = 64;
 
     bool GoOnFrom(PCRE2_SIZE place) noexcept
     {
         m_latest = place;
+        if (++m_places < m_slicePlaces.value_or(PlacesPerLook))
+            return true;
         if (m_pacing == Pacing::ScriptStop) {
+            m_places = 0;
             try {
                 return RunningScriptKeepGoing();
             } catch (...) {
                 return false; // nothing may pass through the engine
             }
         }
-        m_paused = place > m_first && std::chrono::steady_clock::now() >= m_sliceEnd;
+        if (m_begin + place <= m_from || place == m_noPauseAt)
+            return true; // the count stays due: the slice ends at the next place it may
+        m_places = 0;
+        m_paused = m_slicePlaces || std::chrono::steady_clock::now() >= m_sliceEnd;
         return !m_paused;
     }
 
     Pacing m_pacing;
+    size_t m_from;
+    std::optional<uint32_t> m_slicePlaces;
     std::chrono::steady_clock::time_point m_sliceEnd;
-    PCRE2_SIZE m_first = 0;
+    uint32_t m_places = 0;
+    size_t m_begin = 0;
+    PCRE2_SIZE m_noPauseAt = 0;
     std::optional<PCRE2_SIZE> m_latest;
     bool m_paused = false;
 };
@@ -399,6 +428,9 @@ struct MatchDataDeleter {
 };
 struct MatchContextDeleter {
     void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
+};
+struct JitStackDeleter {
+    void operator()(pcre2_jit_stack* stack) const { pcre2_jit_stack_free(stack); }
 };
 struct CompileContextDeleter {
     void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
@@ -442,10 +474,10 @@ public:
     ULONG AddRef() override { return RuntimeObject::AddRef(); }
     ULONG Release() override { return RuntimeObject::Release(); }
 
-    int Positions(std::wstring_view text, size_t from, bool all, bool lineBreakUnits, bool textGoesOn, bool searchStartsAtFrom,
+    int Positions(std::wstring_view text, size_t from, bool all, bool lineBreakUnits, bool textGoesOn, RegExpStand stand,
                   size_t& resume, std::vector<std::pair<int, int>>& found, std::vector<std::pair<int, int>>* groups) override
     {
-        return Search(text, from, all, lineBreakUnits, textGoesOn, searchStartsAtFrom, resume, Pacing::Slices, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
+        return Search(text, from, all, lineBreakUnits, textGoesOn, stand, resume, Pacing::Slices, [&](size_t offset, const PCRE2_SIZE* ovector, uint32_t pairs) {
             found.emplace_back(static_cast<int>(offset + ovector[0]), static_cast<int>(ovector[1] - ovector[0]));
             if (!groups)
                 return;
@@ -509,7 +541,8 @@ private:
     // CR and its LF, and an empty match there gives way to the pattern's next way (a callout at
     // the pattern's end refuses it). A pattern that cannot be so rewritten (a start-of-pattern
     // setting, a comment that runs to its end) keeps the search's own check, which moves on to
-    // the next start. A pattern with \G has a second code, wrapped alike, in which \G never holds.
+    // the next start. A pattern with \G has a second code, wrapped alike, in which \G never holds,
+    // for a script's search as for lines.
     int Compile(bool lineBreakUnits = false)
     {
         if (m_code && m_codeForLines == lineBreakUnits)
@@ -556,7 +589,7 @@ private:
         // that tells each place a match is tried from (see Attempts). \E ends a \Q quote left open at
         // the pattern's end, and is ignored elsewhere. A form the engine refuses, or that counts the
         // groups otherwise, is not taken.
-        const PatternForLines forLines = lineBreakUnits ? RewriteForLines(m_pattern) : PatternForLines {};
+        const PatternForLines forLines = RewriteForLines(m_pattern, lineBreakUnits);
         const auto wrapped = [&](bool startCallout, const std::wstring& pattern) -> pcre2_code* {
             int error = 0;
             PCRE2_SIZE offset = 0;
@@ -573,20 +606,24 @@ private:
         for (const bool startCallout : { true, false }) {
             if (!startCallout && !lineBreakUnits)
                 break;
-            pcre2_code* made = wrapped(startCallout, lineBreakUnits ? forLines.lines : m_pattern);
+            pcre2_code* made = wrapped(startCallout, forLines.lines);
             if (!made)
                 continue;
             pcre2_code_free(code);
             code = made;
             m_startCallout = startCallout;
             m_lineBreakCallout = lineBreakUnits;
-            if (lineBreakUnits) {
+            if (lineBreakUnits)
                 m_lookbehindDepth = std::max<size_t>(forLines.lookbehindDepth, 1);
-                if (forLines.usesG)
-                    m_codeWithoutG.reset(wrapped(startCallout, forLines.withoutG));
-            }
+            if (forLines.usesG)
+                m_codeWithoutG.reset(wrapped(startCallout, forLines.withoutG));
             break;
         }
+        // The compiled machine code tries a place several times faster than the interpreter, and
+        // needs far less memory for a long repetition; where it cannot be made, the interpreter runs.
+        for (pcre2_code* searched : { code, m_codeWithoutG.get() })
+            if (searched)
+                pcre2_jit_compile(searched, PCRE2_JIT_COMPLETE | PCRE2_JIT_PARTIAL_HARD);
         m_code.reset(code);
         pcre2_pattern_info(code, PCRE2_INFO_MAXLOOKBEHIND, &m_lookbehind);
         return 0;
@@ -594,22 +631,23 @@ private:
 
     // Calls found(offset, ovector, pairs) for the first match that starts at from or later, or every
     // such match when all is set, the ovector counting from offset in subject. With lineBreakUnits a
-    // line end is one unit for ^, $ and empty matches (see Compile). Unless searchStartsAtFrom, the
-    // search of the whole text stands before from (an earlier call searched up to it and no match
-    // ended there): \G holds nowhere up to the first match. With textGoesOn the subject is the
-    // start of a longer text: the search stops at the first match more text could change or that
-    // ends at the subject's end, and resume takes where that match's attempt began (else the
-    // subject's end). A code unit no UTF-32 text holds (a lone surrogate)
-    // is a barrier no match crosses and no line end: the stretches between such units are searched
-    // as texts of their own, each checked once, so that a global search stays linear in the
-    // subject (the engine's own check would read the rest of it at every match).
-    // Each place a match is tried from is bounded: where backtracking would go past the engine's
-    // limits, the automaton tries every way at once from that place alone, and where it finds no
-    // match either, the search ends there (resume takes the place) with kOutOfStackSpace, rather
-    // than trying the next place as hard: the pattern needs too much backtracking. The pacing asks
-    // at each place whether to go on (see Pacing). 0, or the number of the error that ended the search.
+    // line end is one unit for ^, $ and empty matches (see Compile). stand tells where the search of
+    // the whole text stands at from (see RegExpStand): \G holds there, and after an empty match
+    // only a non-empty match may start at its place; the search then moves on one character (a CR
+    // LF as one), where \G holds no longer. With textGoesOn the subject is the start of a longer
+    // text: the search stops at the first match more text could change or that ends at the
+    // subject's end, and resume takes where that match's attempt began (else the subject's end).
+    // A code unit no UTF-32 text holds (a lone surrogate) is a barrier no match crosses and no line
+    // end: the stretches between such units are searched as texts of their own, each checked
+    // once, so that a global search stays linear in the subject (the engine's own check would read
+    // the rest of it at every match); the search never stands at a stretch's start for having
+    // reached it. Each place a match is tried from is bounded by the engine's limits, sized to the
+    // subject: where a try goes past them, the search ends there (resume takes the place) with
+    // kOutOfStackSpace, the pattern needing too much backtracking; no other answer is taken in its
+    // stead. The pacing asks every so many places whether to go on (see Attempts). 0, or the
+    // number of the error that ended the search.
     template<typename Found>
-    int Search(std::wstring_view subject, size_t from, bool all, bool lineBreakUnits, bool textGoesOn, bool searchStartsAtFrom,
+    int Search(std::wstring_view subject, size_t from, bool all, bool lineBreakUnits, bool textGoesOn, RegExpStand stand,
                size_t& resume, Pacing pacing, Found found)
     {
         resume = subject.size();
@@ -618,19 +656,24 @@ private:
         std::unique_ptr<pcre2_match_data, MatchDataDeleter> data(
             pcre2_match_data_create_from_pattern(m_code.get(), nullptr));
         std::unique_ptr<pcre2_match_context, MatchContextDeleter> context(pcre2_match_context_create(nullptr));
+        // Room for a repetition over the whole subject (some tens of bytes a character), within bounds.
+        const size_t room = std::clamp<size_t>(subject.size() * 64, size_t(1) << 20, size_t(256) << 20);
         pcre2_set_match_limit(context.get(), 1'000'000);
-        pcre2_set_depth_limit(context.get(), 10'000);
-        Attempts attempts(pacing);
+        pcre2_set_depth_limit(context.get(), static_cast<uint32_t>(std::max<size_t>(10'000, subject.size())));
+        pcre2_set_heap_limit(context.get(), static_cast<uint32_t>(room / 1024));
+        // The machine code's own stack, made the first time a try needs more than the engine's few kilobytes.
+        std::unique_ptr<pcre2_jit_stack, JitStackDeleter> jitStack;
+        Attempts attempts(pacing, from);
         if (m_startCallout || m_lineBreakCallout)
             pcre2_set_callout(context.get(), OnCallout, &attempts);
-        std::unique_ptr<pcre2_match_data, MatchDataDeleter> automatonData(pcre2_match_data_create(1, nullptr));
-        std::vector<int> workspace;
         const auto invalid = [](wchar_t unit) {
             const auto value = static_cast<uint32_t>(unit);
             return (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF;
         };
-        // \G holds where the search stands: nowhere before the first match when it stands before from.
-        bool gNowhere = !searchStartsAtFrom && m_codeWithoutG;
+        // Where \G holds (where the search stands), and the place of an empty match just found.
+        constexpr size_t Nowhere = std::numeric_limits<size_t>::max();
+        size_t stands = stand != RegExpStand::BeforeFrom ? from : Nowhere;
+        size_t afterEmpty = stand == RegExpStand::AfterEmptyMatch ? from : Nowhere;
         for (size_t begin = 0; begin <= subject.size();) {
             const size_t to = std::find_if(subject.begin() + begin, subject.end(), invalid) - subject.begin();
             if (to < from) {
@@ -645,22 +688,24 @@ private:
             for (PCRE2_SIZE start = std::max(from, begin) - begin; start <= length;) {
                 if (RunningScriptStopRequested())
                     return 0;
-                const pcre2_code* code = gNowhere ? m_codeWithoutG.get() : m_code.get();
-                attempts.From(start);
-                pcre2_match_data* matched = data.get();
-                int rc = pcre2_match(code, text, length, start, options, matched, context.get());
-                if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT) {
-                    // The automaton, from the place the engine gave up at, in time bounded by the
-                    // subject's length: the longest match there (without groups), if any.
-                    const PCRE2_SIZE at = attempts.Latest().value_or(start);
-                    matched = automatonData.get();
-                    workspace.resize(4096);
-                    rc = pcre2_dfa_match(code, text, length, at, options | PCRE2_ANCHORED, matched, context.get(),
-                                         workspace.data(), workspace.size());
-                    if (rc < 0 && rc != PCRE2_ERROR_PARTIAL && rc != PCRE2_ERROR_CALLOUT) {  // none, or back-references
-                        resume = begin + at;
-                        return vbs::kOutOfStackSpace;
+                const bool gHolds = stands == begin + start;
+                const bool nonEmptyHere = afterEmpty == begin + start;
+                const pcre2_code* code = gHolds || !m_codeWithoutG ? m_code.get() : m_codeWithoutG.get();
+                attempts.From(begin, length, to == subject.size());
+                const uint32_t tried = options | (nonEmptyHere ? PCRE2_NOTEMPTY_ATSTART | PCRE2_ANCHORED : 0);
+                int rc = pcre2_match(code, text, length, start, tried, data.get(), context.get());
+                if (rc == PCRE2_ERROR_JIT_STACKLIMIT && !jitStack) {
+                    jitStack.reset(pcre2_jit_stack_create(32 * 1024, room, nullptr));
+                    if (jitStack) {
+                        pcre2_jit_stack_assign(context.get(), nullptr, jitStack.get());
+                        attempts.From(begin, length, to == subject.size());
+                        rc = pcre2_match(code, text, length, start, tried, data.get(), context.get());
                     }
+                }
+                if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT
+                    || rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+                    resume = begin + attempts.Latest().value_or(start);
+                    return vbs::kOutOfStackSpace;
                 }
                 if (rc == PCRE2_ERROR_CALLOUT) {
                     // Stopped, or paused at a place from which the search goes on.
@@ -669,23 +714,30 @@ private:
                     return 0;
                 }
                 if (rc == PCRE2_ERROR_PARTIAL) {
-                    resume = begin + pcre2_get_startchar(matched);
+                    resume = begin + pcre2_get_startchar(data.get());
                     return 0;
                 }
-                if (rc < 0)
-                    break;
-                const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(matched);
+                if (rc < 0) {
+                    if (!nonEmptyHere)
+                        break;
+                    // No non-empty match where the empty one was: on by one character.
+                    afterEmpty = Nowhere;
+                    start += InsideLineBreak(text, length, start + 1) ? 2 : 1;
+                    continue;
+                }
+                const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
                 if (lineBreakUnits && ovector[0] == ovector[1] && InsideLineBreak(text, length, ovector[0])) {
                     start = ovector[0] + 1; // a pattern the callout could not end
                     continue;
                 }
                 if (textGoesOn && begin + ovector[1] == subject.size()) {
-                    resume = begin + pcre2_get_startchar(matched); // what follows may take it further, or find it again
+                    resume = begin + pcre2_get_startchar(data.get()); // what follows may take it further, or find it again
                     return 0;
                 }
-                found(begin, ovector, matched == data.get() ? pcre2_get_ovector_count(matched) : 1);
-                gNowhere = false;
-                start = ovector[1] > ovector[0] ? ovector[1] : ovector[1] + 1;  // an empty match moves on by one
+                found(begin, ovector, pcre2_get_ovector_count(data.get()));
+                stands = begin + ovector[1];
+                afterEmpty = ovector[1] == ovector[0] ? stands : Nowhere;
+                start = ovector[1];
                 if (!all) {
                     resume = begin + start;
                     return 0;
@@ -703,7 +755,7 @@ private:
     HRESULT Matches(Call& c, const std::wstring& subject, bool all, Found found)
     {
         size_t resume = 0;
-        const int error = Search(subject, 0, all, false, false, true, resume, Pacing::ScriptStop, found);
+        const int error = Search(subject, 0, all, false, false, RegExpStand::AtFrom, resume, Pacing::ScriptStop, found);
         if (error)
             return c.Raise(error, vbs::ErrorText(error), vbs::kRuntimeErrorSource);
         // A search the script's stop ended fails: what it found so far is no answer.

@@ -27,6 +27,15 @@ constexpr DISPID DISPID_MATCH_FIRSTINDEX = 10001;
 constexpr DISPID DISPID_MATCH_LENGTH = 10002;
 constexpr DISPID DISPID_MATCH_SUBMATCHES = 10003;
 
+// Where the search of a whole text stands when a search of part of it begins at from: \G holds
+// where it stands, which is where the last match ended.
+enum class RegExpStand {
+    AtFrom,          // at from: the search begins there, or the last match ended there
+    AfterEmptyMatch, // at from, where the last match was empty: a match that starts there is
+                     // non-empty, else the search moves on one character (a CR LF as one)
+    BeforeFrom,      // before from: an earlier search went up to from and no match ended there
+};
+
 // What the object answers beside dispatch, for this program's own callers that want only where
 // the pattern matches in a long text: no match objects, no copy of the text.
 struct IRegExpPositions : IUnknown {
@@ -39,18 +48,18 @@ struct IRegExpPositions : IUnknown {
     // consumes characters sees CR and LF as the characters they are. With groups, also appends
     // each match's groups to it, GroupCount() a match, as (first index, length), (-1, 0) for a
     // group the match left unset.
-    // \G holds where the search stands: at from when searchStartsAtFrom, else (an earlier call
-    // searched the text up to from and no match ended there) nowhere before this call's first match.
+    // stand tells where the search stands at from (see RegExpStand); after an empty match the
+    // search does as a global Execute does.
     // With textGoesOn, text is the start of a longer text, searched a window at a time: a match that
     // more text could change (one that reaches the end of text, looks past it or ends there) is not
     // decided, and the search stops before it. resume takes where the search must go on, with text
     // that reaches further: where that match's attempt began, else text.size(). A search that has
-    // run a while (some 25 ms) stops at the next place it tries, and resume takes it, so that the
-    // caller may paint before it goes on. 0, or the number of the error the pattern raises, as
-    // Execute would: where the pattern needs too much backtracking, 28 (out of stack space), resume
-    // taking the place.
+    // run a while (some 25 ms) stops at the next place it tries but the text's end, and resume
+    // takes it, so that the caller may paint before it goes on. 0, or the number of the error the
+    // pattern raises, as Execute would: where the pattern needs too much backtracking, 28 (out of
+    // stack space), resume taking the place.
     virtual int Positions(std::wstring_view text, size_t from, bool all, bool lineBreakUnits, bool textGoesOn,
-                          bool searchStartsAtFrom, size_t& resume, std::vector<std::pair<int, int>>& found,
+                          RegExpStand stand, size_t& resume, std::vector<std::pair<int, int>>& found,
                           std::vector<std::pair<int, int>>* groups = nullptr) = 0;
     // How many characters before its start a search may look at (lookbehind, \b, ^ after a CR LF):
     // a window of a longer text holds at least that many before the place it is searched from.

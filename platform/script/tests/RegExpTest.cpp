@@ -60,6 +60,24 @@ public:
         return found;
     }
 
+    // The first group of the first match, from SubMatches(0); empty when unset.
+    std::wstring FirstGroup(const wchar_t* text)
+    {
+        LPDISPATCH collection = nullptr;
+        static const BYTE params[] = VTS_BSTR;
+        m_driver.InvokeHelper(DISPID_REGEXP_EXECUTE, DISPATCH_METHOD, VT_DISPATCH, &collection, params, text);
+        COleDispatchDriver matches(collection);
+        LPDISPATCH item = nullptr, groups = nullptr;
+        static const BYTE index[] = VTS_I4;
+        matches.InvokeHelper(DISPID_MATCHES_ITEM, DISPATCH_PROPERTYGET, VT_DISPATCH, &item, index, 0);
+        COleDispatchDriver match(item);
+        match.GetProperty(DISPID_MATCH_SUBMATCHES, VT_DISPATCH, &groups);
+        COleDispatchDriver subMatches(groups);
+        CString group;
+        subMatches.InvokeHelper(DISPID_MATCHES_ITEM, DISPATCH_PROPERTYGET, VT_BSTR, &group, index, 0);
+        return group.GetString();
+    }
+
     CString Replace(const wchar_t* text, const wchar_t* replacement, bool all)
     {
         m_driver.SetProperty(DISPID_REGEXP_GLOBAL, VT_BOOL, all ? TRUE : FALSE);
@@ -122,6 +140,22 @@ TEST(RegExp, IgnoreCaseEmptyMatchesAndUnicode)
     re.SetPattern(L"x*");
     std::vector<Found> found = re.Execute(L"abc", true);
     EXPECT_EQ(found.size(), 4u);  // one empty match at every position, none repeated
+    // After an empty match, a non-empty one at its place, else on one character (a CR LF as one),
+    // where \G holds no longer.
+    const struct {
+        const wchar_t* pattern;
+        const wchar_t* text;
+        const wchar_t* replaced;
+    } afterEmpty[] = {
+        { L"\\Ga*", L"aab c\nd", L"XXb c\nd" },
+        { L"$|\\n", L"a\r\nb\nc", L"aX\r\nbXXcX" },
+        { L"x*|b", L"abxc", L"XaXXXXcX" },
+    };
+    re.SetIgnoreCase(false);
+    for (const auto& row : afterEmpty) {
+        re.SetPattern(row.pattern);
+        EXPECT_EQ(re.Replace(row.text, L"X", true), row.replaced) << CString(row.pattern).ToUtf8();
+    }
     re.SetPattern(L"\\u00e9+");
     found = re.Execute(L"caf\u00e9\u00e9!");
     ASSERT_EQ(found.size(), 1u);
@@ -171,6 +205,9 @@ TEST(RegExp, ALoneSurrogateIsABarrierNoMatchCrosses)
         {L"^x", L"\xD800\r\nx", {{3, 1}}},
         {L"\\bword\\b", L"\xD800word\xDFFFwords", {{1, 4}}},
         {L"x*", L"a\xD800", {{0, 0}, {1, 0}, {2, 0}}},
+        // The search never stood after the barrier: \G holds only where it stands.
+        {L"\\Gb", L"a\xD800" L"b", {}},
+        {L"\\Ga|\\Gb", L"a\xD800" L"b", {{0, 1}}},
         {L"\u00e9+", std::wstring(L"\xDC00") + static_cast<wchar_t>(0x110000) + L"\u00e9\u00e9", {{2, 2}}},
     };
     for (const Case& c : cases) {
@@ -182,11 +219,10 @@ TEST(RegExp, ALoneSurrogateIsABarrierNoMatchCrosses)
     }
 }
 
-// Where backtracking would run without end, the automaton gives the answer from that place (a
-// long repetition, a match); where it finds none either (or cannot run, with a back-reference),
-// Execute, Test and Replace end with an error the script can catch, out of stack space, at once:
-// not the next place tried as hard, nor "no match".
-TEST(RegExp, RunawayBacktrackingEndsWithAResultOrACatchableError)
+// A try that would backtrack without end ends the search with an error the script can catch, out
+// of stack space, at once: not another place's match, nor "no match". A long repetition within the
+// limits sized to the text is the engine's own answer, its groups kept, whatever the text's length.
+TEST(RegExp, ATryPastTheLimitsIsAnErrorAndALongRepetitionKeepsItsGroups)
 {
     const std::wstring as(40, L'a'), xs(40, L'x');
     std::wstring abs;
@@ -196,6 +232,8 @@ TEST(RegExp, RunawayBacktrackingEndsWithAResultOrACatchableError)
         const wchar_t* pattern;
         std::wstring text;
         std::optional<Found> first; // none: the error
+        const wchar_t* group = nullptr; // the first match's first group, when the pattern has one
+        std::wstring replaced;      // Replace(text, "<$1>"), global
     };
     const Case cases[] = {
         { L"(a+)+$", as + L"!", std::nullopt },
@@ -203,8 +241,12 @@ TEST(RegExp, RunawayBacktrackingEndsWithAResultOrACatchableError)
         // The barrier splits the text; the place is found in its second stretch.
         { L"(a+)+$", L"b\xD800" + as + L"!", std::nullopt },
         { L"(a+)+\\1$", as + L"!", std::nullopt },
-        { L"(x+x+)+(y|!$)", L"zz" + xs + L"!", Found { 2, 41, CString((xs + L"!").c_str()) } },
-        { L"(ab)+", L"c" + abs, Found { 1, 30000, CString(abs.c_str()) } },
+        // A match further on is no answer where a try before it went past the limits.
+        { L"(a+)+$|z", as + L"!z", std::nullopt },
+        { L"(x+x+)+(y|!$)", L"zz" + xs + L"!", Found { 2, 41, CString((xs + L"!").c_str()) }, xs.c_str(), L"zz<" + xs + L">" },
+        { L"(ab)+", L"c" + abs, Found { 1, 30000, CString(abs.c_str()) }, L"ab", L"c<ab>" },
+        { L"(ab)+", L"x" + abs + L"y", Found { 1, 30000, CString(abs.c_str()) }, L"ab", L"x<ab>y" },
+        { L"(?:ab)+|(?:ab)+c", abs + L"c", Found { 0, 30000, CString(abs.c_str()) }, nullptr, L"<$1>c" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(CString(c.pattern).ToUtf8());
@@ -220,12 +262,17 @@ TEST(RegExp, RunawayBacktrackingEndsWithAResultOrACatchableError)
                 EXPECT_EQ(found[0].text, want.text);
             },
             [&] {
+                if (c.group || !c.first) {
+                    EXPECT_EQ(re.FirstGroup(c.text.c_str()), c.group ? c.group : L"");
+                }
+            },
+            [&] {
                 BOOL matched = FALSE;
                 static const BYTE params[] = VTS_BSTR;
                 re.m_driver.InvokeHelper(DISPID_REGEXP_TEST, DISPATCH_METHOD, VT_BOOL, &matched, params, c.text.c_str());
                 EXPECT_TRUE(matched);
             },
-            [&] { EXPECT_EQ(re.Replace(c.text.c_str(), L"-", true).GetLength(), static_cast<int>(c.text.size()) - want.length + 1); },
+            [&] { EXPECT_TRUE(re.Replace(c.text.c_str(), L"<$1>", true) == CString(c.replaced.c_str())); },
         };
         for (const auto& call : calls) {
             int error = 0;
