@@ -257,8 +257,10 @@ TEST_F(SmallBlocks, AnEditThatWouldPassTheLineLimitIsRefusedAndTold)
         EXPECT_TRUE(SameText(Text(), text));
         EXPECT_EQ(m_edit.GetUndoCount(), undo);
         EXPECT_EQ(m_edit.GetMaxLineLength(), maximum);
-        ASSERT_EQ(m_messages.texts.size(), 1u);
-        EXPECT_EQ(m_messages.texts[0], c.message);
+        EXPECT_EQ(m_messages.texts.size(), 1u);
+        if (!m_messages.texts.empty()) {
+            EXPECT_EQ(m_messages.texts[0], c.message);
+        }
     }
 
     // Lines wider than the maximum since their tabs grew may be outdented, narrower, and stay whole.
