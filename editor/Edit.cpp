@@ -645,10 +645,10 @@ void SECEdit::WidenForKeptLines(const SECEditLineColPair& inserted, const wchar_
     }
 }
 
-long long SECEdit::WidthAllowed(std::initializer_list<int> lines)
+long long SECEdit::WidthAllowed(int first, int last)
 {
     long long allowed = std::max<long long>(m_nMaxLineLength, m_widthAllowed);
-    for (const int line : lines)
+    for (int line = first; line <= last; ++line)
         allowed = std::max<long long>(allowed, LineDisplayWidth(line));
     return allowed;
 }
@@ -770,7 +770,7 @@ BOOL SECEdit::InsertTextAt(SECEditLineColPair& range, const wchar_t* text, int l
     const bool checked = !keepWhole && !m_pExecuting;
     if (checked)
         m_nRefusedWidth = 0;
-    const long long allowed = checked ? WidthAllowed({ line }) : 0;
+    const long long allowed = checked ? WidthAllowed(line, line) : 0;
     if (!m_pBuffer->InsertText(range, text, length))
         return FALSE;
     if (checked && !LinesWithin(range.m_start.m_nLine, range.m_end.m_nLine, allowed)) {
@@ -818,11 +818,13 @@ BOOL SECEdit::DeleteText(int startLine, int startCol, int endLine, int endCol)
         command = created;
     }
 
-    // Only a join of lines can make one too wide; a deletion inside a line leaves it as it was.
-    const bool joins = created && s.m_nLine != e.m_nLine;
+    // Only a join of lines, into one that may be too wide by its length, can make one too wide; a
+    // deletion inside a line leaves it as it was.
+    const bool joins = created && s.m_nLine != e.m_nLine
+        && static_cast<long long>(s.m_nCol + GetLineLength(e.m_nLine) - e.m_nCol) * TabSize() > m_nMaxLineLength;
     if (created)
         m_nRefusedWidth = 0;
-    const long long allowed = joins ? WidthAllowed({ s.m_nLine, e.m_nLine }) : 0;
+    const long long allowed = joins ? WidthAllowed(s.m_nLine, e.m_nLine) : 0;
     if (!m_pBuffer->DeleteText(range)) {
         delete created;
         return FALSE;
@@ -868,7 +870,7 @@ BOOL SECEdit::ReplaceText(const SECEditLineColPair& range, const wchar_t* text, 
     // A deletion whose insertion is refused is taken back. The insertion may give the lines back
     // the width they had, where one was wider than the maximum.
     Attempt attempt(*this, step);
-    const long long widthWas = std::exchange(m_widthAllowed, WidthAllowed({ old.m_start.m_nLine, old.m_end.m_nLine }));
+    const long long widthWas = std::exchange(m_widthAllowed, WidthAllowed(old.m_start.m_nLine, old.m_end.m_nLine));
     BOOL done = DeleteText(old.m_start.m_nLine, old.m_start.m_nCol, old.m_end.m_nLine, old.m_end.m_nCol);
     if (done && length > 0) {
         SECEditLineColPair at(old.m_start, old.m_start);

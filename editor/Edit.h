@@ -1,7 +1,7 @@
 #pragma once
 // SECEdit: the text model of the code editor. It keeps the text in a buffer and adds the undo
 // history of edit commands with grouping, the modified and read-only states, a maximum line
-// length kept by breaking lines, per-line colour runs and multi-line comment spans for the
+// width that no edit passes, per-line colour runs and multi-line comment spans for the
 // syntax colouring, per-line flags and data, the language and file load and save.
 
 #include "editor/EditBuffer.h"
@@ -15,7 +15,6 @@
 #include <bitset>
 #include <climits>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -320,9 +319,9 @@ private:
     // The line's characters in text, for scans that call back into the model on the way.
     int CopyLineText(int line, CString& text);
     std::vector<int> BreakColumns(int line);
-    // The widest a line that an edit of the given lines leaves may be: the maximum, or the widest
-    // of those lines where one is wider already.
-    long long WidthAllowed(std::initializer_list<int> lines);
+    // The widest a line that an edit of the lines [first, last] leaves may be: the maximum, or the
+    // widest of those lines where one is wider already.
+    long long WidthAllowed(int first, int last);
     // Whether no line of [first, last] is wider than allowed.
     bool LinesWithin(int first, int last, long long allowed);
     // After text went into a line kept whole however wide: the maximum, which no line's width
