@@ -186,6 +186,7 @@ int SECEdit::GetTabStopWidth(const SECEditFontInfo& font) const
 void SECEdit::SetText(const wchar_t* text, int length)
 {
     ResetContent();
+    InsertionKeptWhole asLoaded(*this);
     if (text)
         InsertText(0, 0, text, length);
     ResetUndo();
@@ -561,10 +562,8 @@ BOOL SECEdit::InsertTab(int line, int column)
 }
 
 // The columns at which a line wider than the maximum is broken so that every piece fits: where a
-// piece reaches the maximum display column, or at insertEnd (the end of an insertion on this line)
-// when that lies within the maximum of its piece, so that an insertion and its breaks stay
-// together. One pass over the line, however many pieces it makes.
-std::vector<int> SECEdit::BreakColumns(int line, int insertEnd)
+// piece reaches the maximum display column. One pass over the line, however many pieces it makes.
+std::vector<int> SECEdit::BreakColumns(int line)
 {
     std::vector<int> breaks;
     CString copy;
@@ -584,8 +583,6 @@ std::vector<int> SECEdit::BreakColumns(int line, int insertEnd)
         }
         if (i >= length)
             break; // the rest fits
-        if (insertEnd > start && insertEnd <= i)
-            i = insertEnd;
         if (i == start)
             break; // one character wider than the maximum
         breaks.push_back(i);
@@ -619,7 +616,7 @@ int SECEdit::DisplayColumns(int line, int count, int tab)
     return static_cast<int>(std::min<long long>(display, INT_MAX));
 }
 
-void SECEdit::WidenForKeptLines(const SECEditLineColPair& inserted, const wchar_t* text, int length, bool everyLine)
+void SECEdit::WidenForKeptLines(const SECEditLineColPair& inserted, const wchar_t* text, int length)
 {
     const long long tab = TabSize();
     // Before the insertion no line was wider than the maximum: a line kept whole is now at most as
@@ -635,11 +632,10 @@ void SECEdit::WidenForKeptLines(const SECEditLineColPair& inserted, const wchar_
         }
         return widest;
     };
-    if (everyLine && inserted.m_end.m_nLine - inserted.m_start.m_nLine > 1)
+    if (inserted.m_end.m_nLine - inserted.m_start.m_nLine > 1)
         m_nMaxLineLength = static_cast<int>(std::clamp<long long>(widestPiece(), m_nMaxLineLength, INT_MAX));
     for (const int line : { inserted.m_start.m_nLine, inserted.m_end.m_nLine }) {
-        // A line that breaking would scan anyway is measured; one of a million characters and more
-        // gets the bound, which costs no count of it at every key.
+        // A line of a million characters and more gets the bound, which costs no count of it.
         const int lineLength = GetLineLength(line);
         const long long width = lineLength <= KeptWholeLength ? LineDisplayWidth(line)
                                                               : std::min(m_nMaxLineLength + widestPiece(), lineLength * tab);
@@ -649,15 +645,29 @@ void SECEdit::WidenForKeptLines(const SECEditLineColPair& inserted, const wchar_
     }
 }
 
-bool SECEdit::IsTooWide(int line)
+long long SECEdit::WidthAllowed(int first, int last)
 {
-    // Every character takes a column at least: a line longer than the maximum needs no count.
-    return GetLineLength(line) > m_nMaxLineLength || !BreakColumns(line, -1).empty();
+    long long allowed = std::max<long long>(m_nMaxLineLength, m_widthAllowed);
+    for (int line = first; line <= last; ++line)
+        allowed = std::max<long long>(allowed, LineDisplayWidth(line));
+    return allowed;
+}
+
+bool SECEdit::LinesWithin(int first, int last, long long allowed)
+{
+    const long long tab = TabSize();
+    for (int line = first; line <= last; ++line) {
+        // Every character takes a column at least, and a tab no more than a stop.
+        const long long length = GetLineLength(line);
+        if (length > allowed || (length * tab > allowed && DisplayColumns(line, static_cast<int>(length), static_cast<int>(tab)) > allowed))
+            return false;
+    }
+    return true;
 }
 
 // Puts line breaks at the columns of one line, with one replacement of the line's text so that a
-// very long line costs one pass; the range, when given, is widened over each break.
-void SECEdit::InsertLineBreaks(int line, const std::vector<int>& columns, SECEditLineColPair* range)
+// very long line costs one pass.
+void SECEdit::InsertLineBreaks(int line, const std::vector<int>& columns)
 {
     CString copy;
     const wchar_t* text = nullptr;
@@ -681,16 +691,6 @@ void SECEdit::InsertLineBreaks(int line, const std::vector<int>& columns, SECEdi
         return;
     m_pBuffer->DeleteText(SECEditLineColPair(at.m_end, SECEditLineCol(at.m_end.m_nLine, at.m_end.m_nCol + length)));
     NoteTextChange({ line, 0 }, true);
-
-    if (!range)
-        return;
-    for (auto column = columns.rbegin(); column != columns.rend(); ++column) {
-        const SECEditLineColPair inserted(line, *column, line + 1, 0);
-        if (SECEditLineCol(line, *column) == range->m_start)
-            range->m_end.AdjustForEdit(inserted, TRUE);
-        else
-            range->AdjustForEdit(inserted, TRUE);
-    }
 }
 
 // ---- editing -----------------------------------------------------------------------------
@@ -765,26 +765,22 @@ BOOL SECEdit::InsertTextAt(SECEditLineColPair& range, const wchar_t* text, int l
     else
         m_bLineStart = column <= GetIndentLength(line);
 
-    // A loaded line wider than the maximum, or wider than the default and the longest of its file
-    // (which set the maximum), keeps its text whole: the breaks would change text the user did not
-    // touch. Lines made only of inserted text are still broken. A line of a million characters
-    // and more is kept without its width counted again at every key.
+    // Undo and redo put back text that was there; text taken in as a load does widens the maximum.
     const bool keepWhole = m_bKeepInsertedWhole;
-    const bool wasTooWide = keepWhole || GetLineLength(line) > KeptWholeLength || IsTooWide(line)
-        || (m_nMaxLineLength > DefaultMaxLineLength && LineDisplayWidth(line) >= m_nMaxLineLength);
+    const bool checked = !keepWhole && !m_pExecuting;
+    if (checked)
+        m_nRefusedWidth = 0;
+    const long long allowed = checked ? WidthAllowed(line, line) : 0;
     if (!m_pBuffer->InsertText(range, text, length))
         return FALSE;
-    NoteTextChange(range.m_start, range.m_end.m_nLine != range.m_start.m_nLine);
-    if (wasTooWide)
-        WidenForKeptLines(range, text, length, keepWhole);
-
-    for (int l = range.m_start.m_nLine; !keepWhole && l <= range.m_end.m_nLine; ++l) {
-        if (wasTooWide && (l == range.m_start.m_nLine || l == range.m_end.m_nLine))
-            continue;
-        const std::vector<int> breaks = BreakColumns(l, l == range.m_end.m_nLine ? range.m_end.m_nCol : -1);
-        InsertLineBreaks(l, breaks, &range);
-        l += static_cast<int>(breaks.size());
+    if (checked && !LinesWithin(range.m_start.m_nLine, range.m_end.m_nLine, allowed)) {
+        m_pBuffer->DeleteText(range);
+        m_nRefusedWidth = static_cast<int>(std::min<long long>(allowed, INT_MAX));
+        return FALSE;
     }
+    NoteTextChange(range.m_start, range.m_end.m_nLine != range.m_start.m_nLine);
+    if (keepWhole)
+        WidenForKeptLines(range, text, length);
 
     SECEditCommand* command = CreateInsertCommand(range);
     if (!command)
@@ -822,27 +818,29 @@ BOOL SECEdit::DeleteText(int startLine, int startCol, int endLine, int endCol)
         command = created;
     }
 
+    // Only a join of lines, into one that may be too wide by its length, can make one too wide; a
+    // deletion inside a line leaves it as it was.
+    const bool joins = created && s.m_nLine != e.m_nLine
+        && static_cast<long long>(s.m_nCol + GetLineLength(e.m_nLine) - e.m_nCol) * TabSize() > m_nMaxLineLength;
+    if (created)
+        m_nRefusedWidth = 0;
+    const long long allowed = joins ? WidthAllowed(s.m_nLine, e.m_nLine) : 0;
     if (!m_pBuffer->DeleteText(range)) {
         delete created;
         return FALSE;
     }
+    if (joins && !LinesWithin(s.m_nLine, s.m_nLine, allowed)) {
+        const CString deleted = created->GetText();
+        SECEditLineColPair back(s, s);
+        m_pBuffer->InsertText(back, deleted, deleted.GetLength());
+        delete created;
+        m_nRefusedWidth = static_cast<int>(std::min<long long>(allowed, INT_MAX));
+        return FALSE;
+    }
     NoteTextChange(s, s.m_nLine != e.m_nLine);
 
-    if (created) {
-        // Only a join of lines can make one too wide; a deletion inside a line leaves it as it was.
-        if (s.m_nLine != e.m_nLine && IsTooWide(s.m_nLine)) {
-            const BOOL openedGroup = !m_bGroupOpen;
-            if (openedGroup)
-                GroupEdits(TRUE);
-            Log(created);
-            OnUpdate(this, created);
-            InsertText(s.m_nLine, s.m_nCol, linebreak::Written.data(), static_cast<int>(linebreak::Written.size()));
-            if (openedGroup)
-                GroupEdits(FALSE);
-            return TRUE;
-        }
+    if (created)
         Log(created);
-    }
     if (command)
         OnUpdate(this, command);
     return TRUE;
@@ -869,13 +867,16 @@ BOOL SECEdit::ReplaceText(const SECEditLineColPair& range, const wchar_t* text, 
     const std::vector<SECEditItemData> kept = CopyLineData(firstLine, old.m_end.m_nLine);
 
     auto* step = new SECEditReplaceCommand(this);
-    // A deletion whose insertion is refused is taken back.
+    // A deletion whose insertion is refused is taken back. The insertion may give the lines back
+    // the width they had, where one was wider than the maximum.
     Attempt attempt(*this, step);
+    const long long widthWas = std::exchange(m_widthAllowed, WidthAllowed(old.m_start.m_nLine, old.m_end.m_nLine));
     BOOL done = DeleteText(old.m_start.m_nLine, old.m_start.m_nCol, old.m_end.m_nLine, old.m_end.m_nCol);
     if (done && length > 0) {
         SECEditLineColPair at(old.m_start, old.m_start);
         done = InsertTextAt(at, text, length);
     }
+    m_widthAllowed = widthWas;
     const int newLastLine = old.m_end.m_nLine + GetLineCount() - linesBefore;
     step->SetLines(firstLine, old.m_end.m_nLine, newLastLine);
     if (!done)
@@ -894,13 +895,13 @@ BOOL SECEdit::BreakLongLines(BOOL breakLines, int firstLine, int lastLine)
         lastLine = GetLastLine();
     bool broken = false;
     for (int line = std::max(firstLine, 0); line <= lastLine && line <= GetLastLine(); ++line) {
-        const std::vector<int> breaks = BreakColumns(line, -1);
+        const std::vector<int> breaks = BreakColumns(line);
         if (breaks.empty())
             continue;
         if (!breakLines)
             return TRUE;
         // The history is discarded below, so the breaks go straight into the buffer.
-        InsertLineBreaks(line, breaks, nullptr);
+        InsertLineBreaks(line, breaks);
         const int added = static_cast<int>(breaks.size());
         m_lineColors.insert(m_lineColors.begin() + std::min<size_t>(line + 1, m_lineColors.size()), added, SECEditLineColor());
         InsertItemDataRows(line, added, FALSE);

@@ -1,7 +1,7 @@
 #pragma once
 // SECEdit: the text model of the code editor. It keeps the text in a buffer and adds the undo
 // history of edit commands with grouping, the modified and read-only states, a maximum line
-// length kept by breaking lines, per-line colour runs and multi-line comment spans for the
+// width that no edit passes, per-line colour runs and multi-line comment spans for the
 // syntax colouring, per-line flags and data, the language and file load and save.
 
 #include "editor/EditBuffer.h"
@@ -39,7 +39,8 @@ public:
     static constexpr int DefaultMaxLineLength = 2048;
     static constexpr int ReadPiece = 512000;
     static constexpr int LinePieceLength = 1 << 16;
-    // A line longer than this is kept whole by edits: only a file makes one.
+    // A line longer than this that text goes into as a load does is not measured again: the
+    // maximum takes a bound of its width.
     static constexpr int KeptWholeLength = 1 << 20;
     // Files larger than this are refused: the text's offsets are ints.
     static constexpr long long MaxFileBytes = 256ll << 20;
@@ -125,10 +126,17 @@ public:
     ScriptEncoding GetFileEncoding() const { return m_encoding; }
 
     // Text.
+    // An edit (an insertion, or a deletion that joins lines) that would leave a line wider than
+    // the maximum is refused, with nothing changed and GetRefusedWidth telling why: no edit breaks
+    // a line the user did not break. A line already wider (its tabs widened since) may be edited
+    // as long as it grows no wider than it was.
     virtual BOOL InsertTextAt(SECEditLineColPair& range, const wchar_t* text, int length);
     virtual BOOL InsertText(int line, int column, const wchar_t* text, int length = -1);
+    // The width the last edit refused for a line that would have grown past it; 0 when the last
+    // edit was not refused so.
+    int GetRefusedWidth() const { return m_nRefusedWidth; }
     // While one lives, inserted text keeps its lines whole as a loaded file does, the maximum
-    // widening to them: text pasted or dropped stays as it was copied.
+    // widening to them: SetText takes a text in as a load does.
     class InsertionKeptWhole {
     public:
         explicit InsertionKeptWhole(SECEdit& edit) : m_edit(edit), m_was(std::exchange(edit.m_bKeepInsertedWhole, true)) {}
@@ -310,13 +318,16 @@ private:
     IObserver* Self() { return this; }
     // The line's characters in text, for scans that call back into the model on the way.
     int CopyLineText(int line, CString& text);
-    std::vector<int> BreakColumns(int line, int insertEnd);
-    bool IsTooWide(int line);
+    std::vector<int> BreakColumns(int line);
+    // The widest a line that an edit of the lines [first, last] leaves may be: the maximum, or the
+    // widest of those lines where one is wider already.
+    long long WidthAllowed(int first, int last);
+    // Whether no line of [first, last] is wider than allowed.
+    bool LinesWithin(int first, int last, long long allowed);
     // After text went into a line kept whole however wide: the maximum, which no line's width
-    // passes, follows the lines the insertion begins and ends in, and with everyLine the lines
-    // between, made of the inserted text alone.
-    void WidenForKeptLines(const SECEditLineColPair& inserted, const wchar_t* text, int length, bool everyLine);
-    void InsertLineBreaks(int line, const std::vector<int>& columns, SECEditLineColPair* range);
+    // passes, follows the lines of the insertion.
+    void WidenForKeptLines(const SECEditLineColPair& inserted, const wchar_t* text, int length);
+    void InsertLineBreaks(int line, const std::vector<int>& columns);
     // An edit never makes or parts a CR LF at its ends, nor leaves one of its places between a CR
     // and its LF: where it would, it takes the characters of the text beside it along (they are
     // deleted and put back), so that every place the model, its commands and the controller hold
@@ -420,6 +431,8 @@ private:
     BOOL m_bGroupOpen = FALSE;
     bool m_bKeepInsertedWhole = false;
     int m_nMaxLineLength = DefaultMaxLineLength;
+    int m_nRefusedWidth = 0;        // see GetRefusedWidth
+    long long m_widthAllowed = 0;   // what a replacement's insertion may restore: the widest line it replaced
     // Every multi-line tag that begins on a line before this one has its span in m_comments, and
     // no other does; so the state each of those lines begins in is known.
     int m_nFirstStaleLine = 0;

@@ -96,11 +96,10 @@ BOOL SECEditCommand::InsertText()
         m_pEdit->GetText(inserted, m_start.m_nLine, m_start.m_nCol, m_end.m_nLine, m_end.m_nCol))
         m_text = inserted.view();
     if (!result) {
-        // Refused: the text is as it was.
+        // Refused: the text is as it was, and the step waits where it was to be tried again.
         static_cast<SECEditLineColPair&>(*this) = before;
         m_bTextPresent = FALSE;
     }
-    m_bValid = m_bValid && result;
     return result;
 }
 
@@ -116,7 +115,6 @@ BOOL SECEditCommand::RemoveText()
     }
     const BOOL result = m_pEdit->DeleteText(m_start.m_nLine, m_start.m_nCol, m_end.m_nLine, m_end.m_nCol);
     m_bTextPresent = !result;
-    m_bValid = m_bValid && result;
     return result;
 }
 

@@ -139,7 +139,9 @@ public:
     // changes, the user is told, and FALSE comes back.
     BOOL ReplaceSelection(const CString& text, BOOL column = FALSE);
     SECEditLineCol DeleteSelection();
-    void DeleteCharAfterCaret();
+    // The selection, or the character after the caret (the line end joining the next line);
+    // FALSE after telling the user where the model refused it.
+    BOOL DeleteCharAfterCaret();
     void FillVirtualSpace();
     BOOL InsertPadded(const SECEditLineCol& position, const CString& text);
     BOOL InsertColumnText(const SECEditLineCol& position, const CString& text);
@@ -216,6 +218,9 @@ private:
     // Where the edits of an attempt the model refused part of the way are taken back: the caret
     // and selection go back to where they were, and the user is told.
     void TakeBackRefused(SECEdit::Attempt& attempt, const SECEditSelection& selection, const SECEditLineCol& caret);
+    // What the user is told of the edit the model refused last: the line that would have grown
+    // too wide, or the edit refused.
+    CString RefusalMessage() const;
     // Keeps the model's undo group open for a multi-step edit, unless one is open already.
     class UndoGroup {
     public:

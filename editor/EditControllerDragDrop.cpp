@@ -105,7 +105,6 @@ BOOL SECEditController::Drop(COleDataObject* data, DROPEFFECT effect, CPoint poi
     if (IsReadOnly() || !GetClipboardText(data, text, &column))
         return FALSE;
     Frozen frozen(*this);
-    SECEdit::InsertionKeptWhole asCopied(*m_pEdit);
     // The text leaving its place and arriving at the drop are one step, taken back whole when refused.
     const SECEditSelection selection = m_sel, sourceSelection = source ? source->m_sel : SECEditSelection();
     const SECEditLineCol caret = m_caret;

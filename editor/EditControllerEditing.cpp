@@ -187,13 +187,25 @@ BOOL SECEditController::InsertPadded(const SECEditLineCol& position, const CStri
 
 void SECEditController::TakeBackRefused(SECEdit::Attempt& attempt, const SECEditSelection& selection, const SECEditLineCol& caret)
 {
+    const CString message = RefusalMessage();
     attempt.Revert();
     m_sel = selection;
     SetCaretPosition(caret.m_nLine, caret.m_nCol, caret.m_nCol > LineLength(caret.m_nLine));
     RepaintLines(m_sel.HasSelection() ? m_sel.GetFirst().m_nLine : caret.m_nLine, m_sel.HasSelection() ? m_sel.GetLast().m_nLine : caret.m_nLine);
-    CString message;
-    message.LoadString(IDS_EDIT_EDIT_FAILED);
     ShowMessage(message);
+}
+
+CString SECEditController::RefusalMessage() const
+{
+    CString message;
+    if (const int width = m_pEdit->GetRefusedWidth(); width > 0) {
+        CString format;
+        format.LoadString(IDS_EDIT_LINE_TOO_WIDE);
+        message.Format(format.GetString(), width);
+    } else {
+        message.LoadString(IDS_EDIT_EDIT_FAILED);
+    }
+    return message;
 }
 
 void SECEditController::InsertTypedText(const CString& text)
@@ -240,14 +252,11 @@ void SECEditController::InsertTypedText(const CString& text)
     m_pEdit->SetMarkChangedLines(FALSE);
     if (!inserted) {
         m_pLastTyping = nullptr;
-        CString message;
-        message.LoadString(IDS_EDIT_EDIT_FAILED);
-        ShowMessage(message);
+        ShowMessage(RefusalMessage());
         return;
     }
     auto* added = dynamic_cast<SECEditCommand*>(m_pEdit->PeekUndo());
-    if (!added || added->Normalized().m_end.m_nLine != at.m_nLine) {
-        // The model broke the over-long line: that stays a step of its own.
+    if (!added) {
         m_pLastTyping = nullptr;
         return;
     }
@@ -320,20 +329,19 @@ BOOL SECEditController::ReplaceSelection(const CString& text, BOOL column)
     return TRUE;
 }
 
-void SECEditController::DeleteCharAfterCaret()
+BOOL SECEditController::DeleteCharAfterCaret()
 {
-    if (SelectionExists()) {
-        ReplaceSelection(CString());
-        return;
-    }
+    if (SelectionExists())
+        return ReplaceSelection(CString());
     const int length = LineLength(m_caret.m_nLine);
     if (m_caret.m_nLine >= LastLine() && m_caret.m_nCol >= length)
-        return;
+        return TRUE;
     FillVirtualSpace();
-    if (m_caret.m_nCol >= LineLength(m_caret.m_nLine))
-        m_pEdit->DeleteText(m_caret.m_nLine, m_caret.m_nCol, m_caret.m_nLine + 1, 0);
-    else
-        m_pEdit->DeleteText(m_caret.m_nLine, m_caret.m_nCol, m_caret.m_nLine, m_caret.m_nCol + 1);
+    const bool joins = m_caret.m_nCol >= LineLength(m_caret.m_nLine);
+    if (m_pEdit->DeleteText(m_caret.m_nLine, m_caret.m_nCol, joins ? m_caret.m_nLine + 1 : m_caret.m_nLine, joins ? 0 : m_caret.m_nCol + 1))
+        return TRUE;
+    ShowMessage(RefusalMessage());
+    return FALSE;
 }
 
 BOOL SECEditController::InsertColumnText(const SECEditLineCol& position, const CString& text)
@@ -434,13 +442,10 @@ std::optional<int> SECEditController::RewriteLines(int first, int last, const Li
             text += chars.substr(at + length, end);
             at += length + end;
         }
-        // A line grown past the longest a line may be is broken, which moves the lines below.
-        const int linesBefore = m_pEdit->GetLineCount();
+        // Refused where a line would grow past the widest a line may be.
         if (!m_pEdit->ReplaceText(lines, text.c_str(), static_cast<int>(text.size())))
             return std::nullopt;
-        const int added = m_pEdit->GetLineCount() - linesBefore;
-        last += added;
-        blockFirst = blockLast + added + 1;
+        blockFirst = blockLast + 1;
     }
     return last;
 }
@@ -600,8 +605,10 @@ void SECEditController::Backspace()
         AfterMove(TRUE);
         return;
     }
+    const SECEditLineCol caret = m_caret;
     MoveCharLeft();
-    DeleteCharAfterCaret();
+    if (!DeleteCharAfterCaret())
+        SetCaretPosition(caret.m_nLine, caret.m_nCol, FALSE);
     EnsureCaretVisible();
 }
 
@@ -738,7 +745,6 @@ void SECEditController::Paste()
             SayOnStatusBar(m_hWnd, why);
         return;
     }
-    SECEdit::InsertionKeptWhole asCopied(*m_pEdit);
     ReplaceSelection(text, column);
 }
 
@@ -751,7 +757,6 @@ void SECEditController::PastePrimary(CPoint client)
         return;
     ClearSelection(TRUE);
     SetCaretFromPoint(client.x, client.y, FALSE);
-    SECEdit::InsertionKeptWhole asCopied(*m_pEdit);
     ReplaceSelection(text);
     EnsureCaretVisible();
 }

@@ -19,6 +19,7 @@
 #define IDS_EDIT_UNDO_FAILED        22620
 #define IDS_EDIT_REDO_FAILED        22621
 #define IDS_EDIT_EDIT_FAILED        22622
+#define IDS_EDIT_LINE_TOO_WIDE      22623
 
 // The Find and Replace dialogs and their controls.
 #define IDD_EDIT_FIND               22701

@@ -1,12 +1,14 @@
 // The real program on an X server of the test's own, with a script of one long line: taking back a
 // Replace All in it, at Esc or by Ctrl+Z, draws a covered part of the window while it goes, not
-// only once it is over.
+// only once it is over; an edit that would make a line too wide is refused, told, and breaks nothing.
 
 
 #include "app/tests/ProgramX11Fixture.h"
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -126,6 +128,39 @@ TEST_F(ProgramX11LongLine, UndoDrawsTheWindowWhileAReplaceAllIsUndone)
     const std::vector<COLORREF> replaced = StartOfLine();
     ASSERT_NE(replaced, m_asItWas) << Picture();
     EXPECT_TRUE(DrawsWhileTheLineIsTakenBack("ctrl+z", replaced));
+}
+
+// A script whose first line is 2,046 characters long, both lines selected with the keys and Tab:
+// the box tells that a line would pass the limit, and Save writes the file's own bytes again, the
+// string not cut in two.
+TEST_F(ProgramX11LongLine, TabThatWouldMakeALineTooWideIsToldAndTheSavedFileIsAsItWas)
+{
+    FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
+    const std::string bytes = "x = \"" + std::string(2040, 'q') + "\"\r\nMsgBox x\r\n";
+    const std::string path = MadeFilesFolder() + "/limit.vbs";
+    TempSettingsFolder::WriteAll(path, bytes);
+    ScriptPagePlaces places;
+    ASSERT_NO_FATAL_FAILURE(FindScriptPagePlaces(places));
+    ASSERT_TRUE(StartOnServer()) << "no main window was mapped";
+    ASSERT_TRUE(ClickAt(places.scriptTab));
+    ASSERT_TRUE(ClickAt(places.editor));
+    ASSERT_NO_FATAL_FAILURE(LoadContent(path));
+    ASSERT_TRUE(ClickAt(places.editor));
+    ASSERT_EQ(Xdotool("key --delay 50 ctrl+Home shift+Down shift+Down Tab"), 0);
+    std::optional<Window> box;
+    ASSERT_TRUE(WaitFor([&] { return (box = ProgramWindow(m_x, 0, "Formulon")).has_value(); })) << "nothing was told: " << Picture();
+    EXPECT_TRUE(WaitFor([&] { return BoxShowsLine(*box, L"Cannot change the text. Line would exceed 2048 characters."); })) << Picture();
+    ASSERT_EQ(Xdotool("key Return"), 0);
+    ASSERT_TRUE(WaitFor([&] { return !ProgramWindow(m_x, 0, "Formulon").has_value(); })) << "the box stayed";
+    // The file taken away first: what is there after Save is what the editor wrote.
+    ASSERT_TRUE(std::filesystem::remove(path));
+    ASSERT_EQ(Xdotool("key ctrl+s"), 0);
+    std::string saved;
+    EXPECT_TRUE(WaitFor([&] {
+        std::ifstream file(path, std::ios::binary);
+        saved.assign(std::istreambuf_iterator<char>(file), {});
+        return saved == bytes;
+    })) << "saved " << saved.size() << " bytes: " << saved.substr(0, 80);
 }
 
 } // namespace

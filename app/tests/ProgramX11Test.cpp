@@ -1622,6 +1622,8 @@ protected:
         FLN_REQUIRE_PROGRAMS("Xvfb", "xdotool");
         for (int line = 0; !shown && line < 100; ++line)
             m_script += "' line " + std::to_string(line) + "\r\n";
+        if (shown)
+            m_script += "\r\n"; // the line typed into: the long line is the widest, which may not grow
         for (int piece = 0; piece < (shown ? 15000 : 150000); ++piece)
             m_longLine += "total = total + Len(\"text\") : ";
         m_script += m_longLine;

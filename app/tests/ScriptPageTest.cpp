@@ -489,7 +489,10 @@ TEST_F(ScriptPageTest, TheLastResortKeepsTheScriptAsItWasRun)
 TEST_F(ScriptPageTest, TheSnapshotWaitsUntilTheTypingRestsAndIsTakenASliceAtATime)
 {
     auto& document = *dynamic_cast<CFlnDoc*>(Frame().GetActiveDocument());
-    Edit().SetText(std::wstring(3 * TextSliceEncoder::kSliceCharacters, L'a').c_str());
+    std::wstring lines; // of 1,024 characters each: typing stays within the widest
+    while (lines.size() < 3 * TextSliceEncoder::kSliceCharacters)
+        lines += std::wstring(1022, L'a') + L"\r\n";
+    Edit().SetText(lines.c_str());
     RecoveryCopyOnce copy;
     DWORD now = 5000;
     for (int key = 0; key < 10; ++key, now += 300) {

@@ -254,14 +254,14 @@ TEST_F(EditColoring, EditsColourAsTheWholeTextWouldWhetherTheRestChangesOrNot)
         { "a keyword made deep in plain runs", words, { { { 80001, L"Dim " } } } },
         { "a string longer than a run closed at its start", longString, { { { 5, L"\"" } }, { { 5, nullptr, 1 } } } },
     };
-    // A loaded file keeps its long lines whole.
+    // A loaded file keeps its long lines whole; a wider comment below lets the edited line grow.
     TempDir dir;
     auto load = [&](SECEdit& edit, const std::wstring& text) {
         WriteBytes(dir.File("long.vbs"), std::string(text.begin(), text.end()));
         return edit.LoadFile(Wide(dir.File("long.vbs")));
     };
     for (const auto& test : cases) {
-        ASSERT_TRUE(load(m_edit, L"x = 1\r\n" + test.line + L"\r\nDim last"));
+        ASSERT_TRUE(load(m_edit, L"x = 1\r\n" + test.line + L"\r\nDim last\r\n' " + std::wstring(test.line.size() * 2, L'-')));
         for (int line = 0; line < m_edit.GetLineCount(); ++line)
             Runs(line);
         for (size_t step = 0; step < test.steps.size(); ++step) {

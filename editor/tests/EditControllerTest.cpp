@@ -390,26 +390,24 @@ TEST_F(EditKeys, APasteTakesOnlyWhatAnotherClipboardHolderGives)
     EXPECT_EQ(Text(), L"abcd\r\nefghXY\r\n");
 }
 
-// Lines pasted from another program, however much longer than the maximum, stay as they were
-// copied (a break inside a word would change the script), also through undo and redo; the first
-// and last go into lines of their own, the middle one is the pasted text alone.
-TEST_F(EditKeys, PastedLongLinesStayAsCopied)
+// Lines pasted from another program wider than the widest a line may be are refused whole and
+// told: no break is put inside a word (which would change the script), and nothing changes.
+TEST_F(EditKeys, PastedLinesWiderThanTheMaximumAreRefusedWhole)
 {
     std::string line;
     while (line.size() < 3 * SECEdit::DefaultMaxLineLength)
         line += "x = x + Len(\"text\") : ";
     const std::string pasted = line + "\r\n" + line + "\r\n" + line;
     SetText(L"Rem a\r\nRem b");
+    m_edit.ResetUndo();
     headless->GiveSelectionToAnotherProgram(SelectionKind::Clipboard, pasted, 0);
     C().SetCaretPosition(0, 3, FALSE);
+    m_messages.texts.clear();
     Press('V', Ctrl);
-    const std::wstring wide(pasted.begin(), pasted.end());
-    const std::wstring expected = L"Rem" + wide + L" a\r\nRem b";
-    EXPECT_EQ(Text(), expected);
-    Press('Z', Ctrl);
     EXPECT_EQ(Text(), L"Rem a\r\nRem b");
-    C().Redo();
-    EXPECT_EQ(Text(), expected) << "redone";
+    EXPECT_EQ(m_edit.GetUndoCount(), 0);
+    ASSERT_EQ(m_messages.texts.size(), 1u);
+    EXPECT_EQ(m_messages.texts[0], L"Cannot change the text. Line would exceed 2048 characters.");
 }
 
 TEST_F(EditKeys, CommandsAreEnabledByTheirState)

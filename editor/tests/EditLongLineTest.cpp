@@ -170,7 +170,8 @@ TEST_F(EditLongLine, ALongLineIsColouredAsFarAsItIsShownAPartAPaint)
     Press(VK_END, Ctrl);
     Type(L"a");
     EXPECT_LT(m_edit.furthestRead, SECEdit::ColorPart) << "the line was read further than the page shows it";
-    Place(0, 10);
+    // The line is the widest a line may be: a letter typed over one keeps its width.
+    C().SetSelection(SECEditLineColPair(0, 10, 0, 11), SECEditController::SelectStream);
     Type(L"z");
 
     headless->InjectKey(VK_END, true);
@@ -186,11 +187,11 @@ TEST_F(EditLongLine, ALongLineIsColouredAsFarAsItIsShownAPartAPaint)
         if (message.message == WM_PAINT)
             pictures.push_back(pixel_checks::PixelsOf(CClientDC(m_view), CRect(0, y, client.right, y + 1)));
     }
-    ASSERT_EQ(Caret(), SECEditLineCol(0, static_cast<int>(line.size()) + 1));
+    ASSERT_EQ(Caret(), SECEditLineCol(0, static_cast<int>(line.size())));
     ASSERT_GE(pictures.size(), 3u) << "not coloured a part a paint";
     EXPECT_NE(pictures.front(), pictures.back()) << "the first paint waited for the line's colours";
     std::wstring text = line;
-    text.insert(10, L"z");
+    text[10] = L'z';
     std::vector<std::pair<int, int>> runs;
     for (const SECEditTextColor& run : *m_edit.GetLineColor(0))
         runs.emplace_back(run.m_nLength, run.m_nColorGroup);

@@ -108,7 +108,35 @@ TEST_F(EditModel, UndoAndRedoRestoreTextWithLineBreaks)
     EXPECT_EQ(Text(), L"first\r\nsecond\r\nthird");
 }
 
-// Random insertions and deletions, some grouped, some making lines too long, CRs and LFs among
+// An undo inside an attempt closes the attempt's step, which the closing logs: the attempt, kept
+// or ended, then leaves that step to the history alone, whether it holds edits or none.
+TEST_F(EditModel, AStepAnUndoClosesInsideAnAttemptBelongsToTheHistory)
+{
+    for (const bool keep : { true, false }) {
+        for (const bool edited : { true, false }) {
+            SCOPED_TRACE(testing::Message() << "keep " << keep << ", edited " << edited);
+            m_edit.SetText(L"abc");
+            {
+                SECEdit::Attempt attempt(m_edit);
+                if (edited) {
+                    ASSERT_TRUE(m_edit.InsertText(0, 3, L"d"));
+                }
+                m_edit.Undo();
+                if (keep)
+                    attempt.Keep();
+            }
+            EXPECT_EQ(Text(), L"abc");
+            EXPECT_EQ(m_edit.GetUndoCount(), 0);
+            EXPECT_EQ(m_edit.GetRedoCount(), edited ? 1 : 0);
+            if (edited) {
+                ASSERT_NE(m_edit.Redo(), nullptr);
+                EXPECT_EQ(Text(), L"abcd");
+            }
+        }
+    }
+}
+
+// Random insertions and deletions, some grouped, some refused as too wide, CRs and LFs among
 // them: undoing every step gives back each earlier text exactly, and redoing each later one, every
 // time with the lines of that text.
 TEST_F(EditModel, ScatteredEditsUndoAndRedoExactly)
@@ -130,23 +158,28 @@ TEST_F(EditModel, ScatteredEditsUndoAndRedoExactly)
                 CString text;
                 const unsigned kind = next(10);
                 if (kind == 0)
-                    text = CString(L'w', 1500 + next(1500)); // breaks the line
+                    text = CString(L'w', 1500 + next(1500)); // may be refused as too wide
                 else
                     for (unsigned n = next(12) + 1; n > 0; --n)
                         text += std::wstring_view(L"ab \t{}\"\r\n\0", 10)[next(10)];
-                ASSERT_TRUE(m_edit.InsertText(line, column, text, text.GetLength()));
+                if (!m_edit.InsertText(line, column, text, text.GetLength())) {
+                    ASSERT_GT(m_edit.GetRefusedWidth(), 0) << step;
+                }
             } else {
                 const int endLine = std::min(m_edit.GetLastLine(), line + static_cast<int>(next(3)));
                 const int endColumn = endLine == line ? std::min(m_edit.GetLineLength(line), column + static_cast<int>(next(20)))
                                                       : static_cast<int>(next(m_edit.GetLineLength(endLine) + 1));
-                ASSERT_TRUE(m_edit.DeleteText(line, column, endLine, endColumn));
+                if (!m_edit.DeleteText(line, column, endLine, endColumn)) {
+                    ASSERT_GT(m_edit.GetRefusedWidth(), 0) << step;
+                }
             }
             ASSERT_TRUE(IndexIsTheLinesOf(*m_edit.GetBuffer(), Text().view())) << step;
             m_edit.GetLineColor(static_cast<int>(next(m_edit.GetLineCount())));
         }
         if (grouped)
             m_edit.GroupEdits(FALSE);
-        texts.push_back(Text());
+        if (m_edit.GetUndoCount() > static_cast<int>(texts.size()) - 1)
+            texts.push_back(Text()); // a step refused whole is none
     }
     for (int step = static_cast<int>(texts.size()) - 2; step >= 0; --step) {
         ASSERT_NE(m_edit.Undo(), nullptr) << step;
@@ -178,7 +211,6 @@ TEST_F(EditModel, NulCharacterInsideTextSurvivesUndoAndRedo)
 // lines; and the place the insertion reports lies on a line, never between a CR and its LF.
 TEST_F(EditModel, EditsThatMakeOrPartACrLfKeepTheLinesThroughUndoAndRedo)
 {
-    const std::wstring longLine(3000, L'w');
     struct Row {
         std::wstring text;
         std::function<bool(SECEdit&, SECEditLineColPair&)> edit;
@@ -208,8 +240,6 @@ TEST_F(EditModel, EditsThatMakeOrPartACrLfKeepTheLinesThroughUndoAndRedo)
         { L"a\rb\nc", replace(1, 0, 1, 1, L"x"), L"a\rx\nc" },
         { L"a\rb\nc", replace(1, 0, 1, 1, L"\nx\r"), L"a\r\nx\r\nc" },
         { L"a\r\nb", replace(0, 1, 1, 0, L"\r"), L"a\rb" },
-        // A line grown too long is broken between a lone CR before it and an LF after it.
-        { L"x\ry\nz", insert(1, 1, longLine), L"x\ry" + longLine.substr(0, 2047) + L"\r\n" + longLine.substr(2047) + L"\nz" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << CString(row.after.c_str()).ToUtf8());
@@ -364,81 +394,46 @@ TEST_F(EditModel, ClearingTheHistoryOfAnUnmodifiedTextKeepsItUnmodified)
     EXPECT_FALSE(m_edit.IsModified());
 }
 
-TEST_F(EditModel, LongInsertedLineIsBrokenAtTheMaximum)
+// No edit breaks a line: an insertion, or a join of lines, that would leave one wider than the
+// maximum (in display columns, tabs expanded) is refused with nothing changed and the maximum told,
+// and the maximum stays.
+TEST_F(EditModel, AnEditThatWouldLeaveALineTooWideIsRefused)
 {
-    const CString line(L'x', 3000);
-    ASSERT_TRUE(m_edit.InsertText(0, 0, line));
-    ASSERT_EQ(m_edit.GetLineCount(), 2);
-    EXPECT_EQ(m_edit.GetLineLength(0), 2048);
-    EXPECT_EQ(m_edit.GetLineLength(1), 952);
-    m_edit.Undo();
-    EXPECT_EQ(Text(), L"") << "the break is part of the insertion";
-
-    const CString tabs(L'\t', 600);
-    m_edit.InsertText(0, 0, tabs);
-    EXPECT_EQ(m_edit.GetLineCount(), 2) << "600 tabs of 4 columns are 2400 display columns";
-    EXPECT_EQ(m_edit.GetLineLength(0), 512);
+    const struct {
+        const char* name;
+        std::wstring text;
+        std::function<BOOL()> edit;
+    } rows[] = {
+        { "3,000 characters", L"", [&] { return m_edit.InsertText(0, 0, CString(L'x', 3000)); } },
+        { "600 tabs of 4 columns", L"", [&] { return m_edit.InsertText(0, 0, CString(L'\t', 600)); } },
+        { "100 characters before 2,000", CString(L'z', 2000).GetString(), [&] { return m_edit.InsertText(0, 0, CString(L'a', 100)); } },
+        { "a line of its own inside the text", L"ab", [&] { return m_edit.InsertText(0, 1, L"\r\n" + CString(L'm', 2049) + L"\r\n"); } },
+        { "between a lone CR and an LF", L"x\ry\nz", [&] { return m_edit.InsertText(1, 1, CString(L'w', 3000)); } },
+        { "two lines of 1,500 joined", std::wstring(1500, L'y') + L"\r\n" + std::wstring(1500, L'y'),
+            [&] { return m_edit.DeleteText(0, 1500, 1, 0); } },
+        { "three lines joined into one of 2,800", std::wstring(1500, L'y') + L"\r\n" + std::wstring(1500, L'y') + L"\r\n" + std::wstring(1500, L'y'),
+            [&] { return m_edit.DeleteText(0, 1400, 2, 100); } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_edit.SetText(row.text.c_str());
+        m_edit.ResetUndo();
+        EXPECT_FALSE(row.edit());
+        EXPECT_EQ(Text(), row.text.c_str());
+        EXPECT_TRUE(IndexIsTheLinesOf(*m_edit.GetBuffer(), row.text));
+        EXPECT_EQ(m_edit.GetUndoCount(), 0);
+        EXPECT_EQ(m_edit.GetRefusedWidth(), SECEdit::DefaultMaxLineLength);
+        EXPECT_EQ(m_edit.GetMaxLineLength(), SECEdit::DefaultMaxLineLength);
+    }
+    m_edit.SetText(L"");
+    EXPECT_TRUE(m_edit.InsertText(0, 0, CString(L'\t', 512))) << "512 tabs of 4 columns fit";
+    EXPECT_EQ(m_edit.GetRefusedWidth(), 0);
 }
 
-TEST_F(EditModel, InsertedTextBreaksAtItsEndWhenThatFits)
-{
-    const CString tail(L'z', 2000);
-    m_edit.InsertText(0, 0, tail);
-    m_edit.InsertText(0, 0, CString(L'a', 100));
-    ASSERT_EQ(m_edit.GetLineCount(), 2);
-    EXPECT_EQ(m_edit.GetLineLength(0), 100) << "the break goes where the insertion ends";
-    EXPECT_EQ(m_edit.GetLineLength(1), 2000);
-    m_edit.Undo();
-    CString text;
-    m_edit.GetAllText(text);
-    EXPECT_EQ(text, tail);
-}
-
-TEST_F(EditModel, JoiningTwoLongLinesPutsTheBreakBack)
-{
-    const CString half(L'y', 1500);
-    m_edit.InsertText(0, 0, half + L"\r\n" + half);
-    m_edit.ResetUndo();
-    ASSERT_TRUE(m_edit.DeleteText(0, 1500, 1, 0));
-    ASSERT_EQ(m_edit.GetLineCount(), 2);
-    EXPECT_EQ(m_edit.GetLineLength(0), 1500);
-    EXPECT_EQ(m_edit.GetLineLength(1), 1500);
-    ASSERT_NE(m_edit.Undo(), nullptr);
-    EXPECT_EQ(m_edit.Undo(), nullptr) << "deletion and re-break are one step";
-    EXPECT_EQ(Text(), half + L"\r\n" + half);
-}
-
-// The break put back after a join only splits the joined line: the maximum stays when the join is
-// undone and redone, so that a long line typed later breaks where it does in the same text set afresh.
-TEST_F(EditModel, TheBreakPutBackAfterAJoinWidensNothing)
-{
-    const CString line(L'y', 1500);
-    const CString text = line + L"\r\n" + line + L"\r\n" + line;
-    m_edit.InsertText(0, 0, text);
-    ASSERT_TRUE(m_edit.DeleteText(0, 1400, 2, 100));
-    ASSERT_EQ(m_edit.GetLineCount(), 2);
-    EXPECT_EQ(m_edit.GetMaxLineLength(), SECEdit::DefaultMaxLineLength);
-    ASSERT_NE(m_edit.Undo(), nullptr);
-    EXPECT_EQ(Text(), text);
-    EXPECT_EQ(m_edit.GetMaxLineLength(), SECEdit::DefaultMaxLineLength) << "undone";
-    ASSERT_NE(m_edit.Redo(), nullptr);
-    EXPECT_EQ(m_edit.GetMaxLineLength(), SECEdit::DefaultMaxLineLength) << "redone";
-
-    m_edit.InsertText(0, 1300, CString(L'w', 1000));
-    EXPECT_EQ(m_edit.GetLineLength(0), SECEdit::DefaultMaxLineLength);
-    SECEdit fresh;
-    fresh.AttachLangConfig(m_language.get());
-    fresh.SetText(Text());
-    ASSERT_EQ(fresh.GetLineCount(), m_edit.GetLineCount());
-    for (int line = 0; line < fresh.GetLineCount(); ++line)
-        EXPECT_EQ(fresh.GetLineLength(line), m_edit.GetLineLength(line)) << line;
-    fresh.AttachLangConfig(nullptr);
-}
-
-// A loaded line wider than the default maximum (the longest of its file, short or of millions of
-// characters) keeps its text whole when the user types into it or deletes from it: no edit breaks
-// text the user did not touch.
-TEST_F(EditModel, EditsInsideAnOverlongLoadedLineKeepItWhole)
+// The widest line of a loaded file (short, or of millions of characters) sets the maximum: typing
+// into it is refused, a deletion from it is not, and then what it took fits again; a line break
+// splits it where the user put it, and nowhere else.
+TEST_F(EditModel, TheWidestLoadedLineMayNotGrowPastItsWidth)
 {
     for (const int length : { SECEdit::DefaultMaxLineLength + 1000, (1 << 22) + 1000 }) {
         SCOPED_TRACE(length);
@@ -449,13 +444,12 @@ TEST_F(EditModel, EditsInsideAnOverlongLoadedLineKeepItWhole)
         }
         ASSERT_TRUE(m_edit.LoadFile(Wide(dir.File("long.txt"))));
         ASSERT_EQ(m_edit.GetLineLength(0), length);
-        ASSERT_TRUE(m_edit.InsertText(0, 10, L"b\t"));
-        EXPECT_EQ(m_edit.GetLineCount(), 3);
-        EXPECT_EQ(m_edit.GetLineLength(0), length + 2);
+        EXPECT_FALSE(m_edit.InsertText(0, 10, L"b"));
+        EXPECT_EQ(m_edit.GetRefusedWidth(), length);
         ASSERT_TRUE(m_edit.DeleteText(0, 10, 0, 13));
+        ASSERT_TRUE(m_edit.InsertText(0, 10, L"b\t")) << "a tab at column 11 takes one column";
         EXPECT_EQ(m_edit.GetLineCount(), 3);
         EXPECT_EQ(m_edit.GetLineLength(0), length - 1);
-        // Typing a line break still splits it where the user put it, and nowhere else.
         ASSERT_TRUE(m_edit.InsertText(0, 5, L"\r\n"));
         EXPECT_EQ(m_edit.GetLineCount(), 4);
         EXPECT_EQ(m_edit.GetLineLength(0), 5);

@@ -195,6 +195,138 @@ TEST_F(SmallBlocks, AnEditRefusedPartOfTheWayChangesNothingAndSaysSo)
     }
 }
 
+// An edit that would leave a line wider than the widest a line may be (the default, or the widest
+// line of the loaded text) is refused and told with that width, as a replacement is: no edit breaks
+// a line the user did not break, and none widens the maximum.
+TEST_F(SmallBlocks, AnEditThatWouldPassTheLineLimitIsRefusedAndTold)
+{
+    const auto tooWide = [](int width) { return L"Cannot change the text. Line would exceed " + std::to_wstring(width) + L" characters."; };
+    const std::wstring script = L"x = \"" + Repeated(L"q", 2040) + L"\"\r\nMsgBox x\r\n";
+    const std::wstring widest = Repeated(Repeated(L"a", 2999) + L"\r\n", 3);
+    const std::wstring atLimit = Repeated(L"a", 2048) + L"\r\nb";
+    const std::wstring halves = Repeated(L"h", 1500) + L"\r\n" + Repeated(L"h", 1500);
+    const auto selectLines = [&](int first, int last) {
+        C().SetSelection(SECEditLineColPair(first, 0, last, 0), SECEditController::SelectStream);
+        C().SetCaretPosition(last, 0, FALSE);
+    };
+    const RefusedEdit cases[] = {
+        { "Tab over two lines, the first of 2,046 characters", script, [&] { selectLines(0, 2); }, [&] { Press(VK_TAB); }, tooWide(2048) },
+        { "Tab over lines of 2,999 characters, the widest of the text", widest, [&] { selectLines(0, 3); }, [&] { Press(VK_TAB); },
+            tooWide(2999) },
+        { "one Tab at the start of the widest line", widest, [&] { Place(0, 0); }, [&] { Press(VK_TAB); }, tooWide(2999) },
+        { "typing at the start of the widest line", widest, [&] { Place(0, 0); }, [&] { Type(L"q"); }, tooWide(2999) },
+        { "typing on a line of the default maximum", atLimit, [&] { Place(0, 7); }, [&] { Type(L"q"); }, tooWide(2048) },
+        { "typing in overwrite mode at the end of a line at the limit", atLimit, [&] { Place(0, 2048); },
+            [&] {
+                Press(VK_INSERT);
+                Type(L"q");
+                Press(VK_INSERT);
+            },
+            tooWide(2048) },
+        { "a Tab into a column block", script + script,
+            [&] { C().SetSelection(SECEditLineColPair(0, 1, 2, 2), SECEditController::SelectColumn); }, [&] { Press(VK_TAB); },
+            tooWide(2048) },
+        { "paste into a line at the limit", atLimit, [&] { Select(1, 0, 1); Press('C', Ctrl); Place(0, 5); }, [&] { Press('V', Ctrl); },
+            tooWide(2048) },
+        { "paste of lines whose last joins the end of a line at the limit", L"xy\r\nzzzzzz\r\n" + atLimit,
+            [&] { C().SetSelection(SECEditLineColPair(0, 0, 1, 6), SECEditController::SelectStream); Press('C', Ctrl); Place(2, 5); },
+            [&] { Press('V', Ctrl); }, tooWide(2048) },
+        { "a drop that moves text into a line at the limit", Repeated(L"a", 2046) + L"\r\nxyz", [&] { Select(1, 0, 3); },
+            [&] {
+                headless->Advance(2000);
+                headless->InjectMouseMove(At(1, 1));
+                headless->InjectButton(1, true, At(1, 1));
+                headless->InjectMouseMove(At(0, 5));
+                headless->InjectButton(1, false, At(0, 5));
+                Pump();
+            },
+            tooWide(2048) },
+        { "Delete joining two lines too wide together", halves, [&] { Place(0, 1500); }, [&] { Press(VK_DELETE); }, tooWide(2048) },
+        { "Backspace joining two lines too wide together", halves, [&] { Place(1, 0); }, [&] { Press(VK_BACK); }, tooWide(2048) },
+    };
+    m_language->SetAutoIndent(TRUE);
+    for (const RefusedEdit& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.text);
+        if (c.before)
+            c.before();
+        m_messages.texts.clear();
+        const std::wstring text = Text();
+        const int undo = m_edit.GetUndoCount(), maximum = m_edit.GetMaxLineLength();
+        c.edit();
+        EXPECT_TRUE(SameText(Text(), text));
+        EXPECT_EQ(m_edit.GetUndoCount(), undo);
+        EXPECT_EQ(m_edit.GetMaxLineLength(), maximum);
+        EXPECT_EQ(m_messages.texts.size(), 1u);
+        if (!m_messages.texts.empty()) {
+            EXPECT_EQ(m_messages.texts[0], c.message);
+        }
+    }
+
+    // Lines wider than the maximum since their tabs grew may be outdented, narrower, and stay whole.
+    const std::wstring tabbed = L"\t\t\t" + Repeated(L"t", 2036); // 2,048 columns at tabs of 4
+    Load(tabbed + L"\r\n" + tabbed + L"\r\n");
+    m_language->SetTabSize(8);
+    selectLines(0, 2);
+    m_messages.texts.clear();
+    Press(VK_TAB, Shift);
+    m_language->SetTabSize(4);
+    const std::wstring outdented = L"\t\t" + Repeated(L"t", 2036);
+    EXPECT_TRUE(SameText(Text(), outdented + L"\r\n" + outdented + L"\r\n"));
+    EXPECT_TRUE(m_messages.texts.empty());
+}
+
+// A replacement whose insertion is refused keeps no part of itself: the deletion is taken back, by
+// the replacement's own attempt, with no outer one.
+TEST_F(SmallBlocks, AReplacementWhoseInsertionIsRefusedLeavesTheTextAsItWas)
+{
+    for (const bool byTheBuffer : { true, false }) {
+        SCOPED_TRACE(byTheBuffer);
+        Load(L"one ab " + Repeated(L"c", 2040));
+        const std::wstring text = Text();
+        const int undo = m_edit.GetUndoCount();
+        m_edit.refuseNextInsert = byTheBuffer;
+        const std::wstring replacement = byTheBuffer ? L"xyz" : L"xyzw"; // 2,049 columns
+        EXPECT_FALSE(m_edit.ReplaceText(SECEditLineColPair(0, 4, 0, 6), replacement.c_str()));
+        EXPECT_TRUE(SameText(Text(), text));
+        EXPECT_EQ(m_edit.GetUndoCount(), undo);
+        EXPECT_EQ(m_edit.GetRefusedWidth(), byTheBuffer ? 0 : 2048);
+        m_edit.refuseNextInsert = false;
+    }
+}
+
+// An undo or redo refused waits where it was, the text as it was: the next press takes the same
+// step, never the one behind it.
+TEST_F(SmallBlocks, ARefusedUndoOrRedoWaitsWhereItWas)
+{
+    Load(L"abc");
+    ASSERT_TRUE(m_edit.InsertText(0, 3, L"d"));
+    ASSERT_TRUE(m_edit.DeleteText(0, 0, 0, 1));
+    ASSERT_EQ(Text(), L"bcd");
+    m_edit.refuseNextInsert = true; // the undo of the deletion puts "a" back
+    Press('Z', Ctrl);
+    EXPECT_EQ(Text(), L"bcd");
+    EXPECT_EQ(m_edit.GetUndoCount(), 2);
+    EXPECT_EQ(m_edit.GetRedoCount(), 0);
+    EXPECT_EQ(m_messages.texts.size(), 1u);
+    Press('Z', Ctrl);
+    EXPECT_EQ(Text(), L"abcd");
+    Press('Z', Ctrl);
+    EXPECT_EQ(Text(), L"abc");
+
+    m_messages.texts.clear();
+    m_edit.refuseNextInsert = true; // the redo of the insertion of "d"
+    Press('Y', Ctrl);
+    EXPECT_EQ(Text(), L"abc");
+    EXPECT_EQ(m_edit.GetUndoCount(), 0);
+    EXPECT_EQ(m_edit.GetRedoCount(), 2);
+    EXPECT_EQ(m_messages.texts.size(), 1u);
+    Press('Y', Ctrl);
+    EXPECT_EQ(Text(), L"abcd");
+    Press('Y', Ctrl);
+    EXPECT_EQ(Text(), L"bcd");
+}
+
 // After an undo of a replace-all of several blocks the caret stands where it does after an undo of
 // its first replacement alone: after the text restored, at the top of the text; after a redo,
 // after the last replacement, where the replace-all left it.

@@ -231,11 +231,12 @@ TEST_F(EditViewOfALongLine, PlacesFollowEdits)
     Press(VK_END);
     EXPECT_EQ(Caret(), SECEditLineCol(0, static_cast<int>(line.size())));
 
-    m_edit.InsertText(0, SECEditLineWidths::Step * 2 + 1, L"\t\u03B2W");
-    line.insert(SECEditLineWidths::Step * 2 + 1, L"\t\u03B2W");
-    expectPlaces(0, line);
-    m_edit.DeleteText(0, 3, 0, 10);
+    // The widest line may not grow: the deletion makes room for the insertion.
+    ASSERT_TRUE(m_edit.DeleteText(0, 3, 0, 10));
     line.erase(3, 7);
+    expectPlaces(0, line);
+    ASSERT_TRUE(m_edit.InsertText(0, SECEditLineWidths::Step * 2 + 1, L"\t\u03B2W"));
+    line.insert(SECEditLineWidths::Step * 2 + 1, L"\t\u03B2W");
     expectPlaces(0, line);
     m_edit.InsertText(0, 0, L"first\r\n");
     expectPlaces(1, line);
@@ -261,14 +262,15 @@ TEST_F(EditViewOfALongLine, ItsEndIsDrawnAtTheCaret)
 TEST_F(EditViewOfALongLine, TheViewFollowsTheCaretToTheEndOfALineOfMillions)
 {
     const int length = (1 << 22) + 100000;
-    LoadLine(std::string(length - 2, ' ') + "ab");
+    // A wider line of blanks below lets the first grow.
+    LoadLine(std::string(length - 2, ' ') + "ab\r\n" + std::string(length + 10, ' '));
     Press(VK_END);
     ASSERT_EQ(Caret(), SECEditLineCol(0, length));
     for (const wchar_t ch : std::wstring(L" END"))
         Press(ch == L' ' ? VK_SPACE : ch, NoMods, std::wstring(1, ch));
     m_view->UpdateWindow();
     ASSERT_EQ(Caret(), SECEditLineCol(0, length + 4));
-    EXPECT_EQ(AllText(m_edit).substr(length - 3), L" ab END");
+    EXPECT_EQ(AllText(m_edit).substr(length - 3, 7), L" ab END");
 
     const SECEditViewport& viewport = m_view->GetViewport();
     EXPECT_GT(viewport.GetLeftColumn(), length - viewport.GetVisibleColumnCount());
