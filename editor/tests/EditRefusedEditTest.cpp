@@ -6,10 +6,19 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 using namespace edittest;
 
 namespace {
+
+struct RefusedEdit {
+    const char* name;
+    std::wstring text;
+    std::function<void()> before; // after the text is set, before the state is noted
+    std::function<void()> edit;
+    std::wstring message;
+};
 
 // Replace-all blocks and a search's windows of 64 characters: a small text makes several.
 class SmallBlocks : public EditViewTest {
@@ -35,6 +44,35 @@ protected:
         state.strReplace = replacement;
         return state;
     }
+    // Each edit, on its text, changes nothing (the text, the undo and redo steps, the modified
+    // mark, the widest a line may grow) and is told once, with its message where it names one.
+    void ExpectEachRefusedWhole(const std::vector<RefusedEdit>& cases)
+    {
+        m_language->SetAutoIndent(TRUE);
+        for (const RefusedEdit& c : cases) {
+            SCOPED_TRACE(c.name);
+            Load(c.text);
+            if (c.before)
+                c.before();
+            m_messages.texts.clear();
+            const std::wstring text = Text();
+            const int undo = m_edit.GetUndoCount(), redo = m_edit.GetRedoCount(), maximum = m_edit.GetMaxLineLength();
+            const bool modified = m_edit.IsModified();
+            c.edit();
+            EXPECT_TRUE(SameText(Text(), text));
+            EXPECT_EQ(m_edit.GetUndoCount(), undo);
+            EXPECT_EQ(m_edit.GetRedoCount(), redo);
+            EXPECT_EQ(m_edit.IsModified(), modified);
+            EXPECT_EQ(m_edit.GetMaxLineLength(), maximum);
+            EXPECT_EQ(m_messages.texts.size(), 1u);
+            if (!c.message.empty() && !m_messages.texts.empty()) {
+                EXPECT_EQ(m_messages.texts[0], c.message);
+            }
+            m_edit.refuseNextInsert = false;
+            m_edit.insertsBeforeRefusal = -1;
+            m_edit.readsBeforeNoMemory = -1;
+        }
+    }
     void Select(int line, int from, int to)
     {
         C().SetSelection(SECEditLineColPair(line, from, line, to), SECEditController::SelectStream);
@@ -52,20 +90,12 @@ std::wstring Repeated(const std::wstring& piece, int count)
 
 const std::wstring ShortLines = Repeated(L"ab\r\n", 40);
 
-struct RefusedEdit {
-    const char* name;
-    std::wstring text;
-    std::function<void()> before; // after the text is set, before the state is noted
-    std::function<void()> edit;
-    std::wstring message;
-};
-
 TEST_F(SmallBlocks, AnEditRefusedPartOfTheWayChangesNothingAndSaysSo)
 {
     const std::wstring editFailed = L"Cannot change the text. The editor refused the edit, so the text has been left as it was.";
     const TempDir folder;
     const std::string tempPath = folder.File("script.vbs");
-    const RefusedEdit cases[] = {
+    const std::vector<RefusedEdit> cases = {
         // A line of 10,000 characters sets the widest; 3,000 matches each lengthen the other by one,
         // and the 1,001st would pass it, after many parts of the line were written.
         { "replace all: one long line would grow too wide part of the way",
@@ -170,29 +200,7 @@ TEST_F(SmallBlocks, AnEditRefusedPartOfTheWayChangesNothingAndSaysSo)
             },
             {} },
     };
-    m_language->SetAutoIndent(TRUE);
-    for (const RefusedEdit& c : cases) {
-        SCOPED_TRACE(c.name);
-        Load(c.text);
-        if (c.before)
-            c.before();
-        m_messages.texts.clear();
-        const std::wstring text = Text();
-        const int undo = m_edit.GetUndoCount(), redo = m_edit.GetRedoCount();
-        const bool modified = m_edit.IsModified();
-        c.edit();
-        EXPECT_TRUE(SameText(Text(), text));
-        EXPECT_EQ(m_edit.GetUndoCount(), undo);
-        EXPECT_EQ(m_edit.GetRedoCount(), redo);
-        EXPECT_EQ(m_edit.IsModified(), modified);
-        EXPECT_EQ(m_messages.texts.size(), 1u);
-        if (!c.message.empty() && !m_messages.texts.empty()) {
-            EXPECT_EQ(m_messages.texts[0], c.message);
-        }
-        m_edit.refuseNextInsert = false;
-        m_edit.insertsBeforeRefusal = -1;
-        m_edit.readsBeforeNoMemory = -1;
-    }
+    ExpectEachRefusedWhole(cases);
 }
 
 // An edit that would leave a line wider than the widest a line may be (the default, or the widest
@@ -209,7 +217,7 @@ TEST_F(SmallBlocks, AnEditThatWouldPassTheLineLimitIsRefusedAndTold)
         C().SetSelection(SECEditLineColPair(first, 0, last, 0), SECEditController::SelectStream);
         C().SetCaretPosition(last, 0, FALSE);
     };
-    const RefusedEdit cases[] = {
+    const std::vector<RefusedEdit> cases = {
         { "Tab over two lines, the first of 2,046 characters", script, [&] { selectLines(0, 2); }, [&] { Press(VK_TAB); }, tooWide(2048) },
         { "Tab over lines of 2,999 characters, the widest of the text", widest, [&] { selectLines(0, 3); }, [&] { Press(VK_TAB); },
             tooWide(2999) },
@@ -244,24 +252,7 @@ TEST_F(SmallBlocks, AnEditThatWouldPassTheLineLimitIsRefusedAndTold)
         { "Delete joining two lines too wide together", halves, [&] { Place(0, 1500); }, [&] { Press(VK_DELETE); }, tooWide(2048) },
         { "Backspace joining two lines too wide together", halves, [&] { Place(1, 0); }, [&] { Press(VK_BACK); }, tooWide(2048) },
     };
-    m_language->SetAutoIndent(TRUE);
-    for (const RefusedEdit& c : cases) {
-        SCOPED_TRACE(c.name);
-        Load(c.text);
-        if (c.before)
-            c.before();
-        m_messages.texts.clear();
-        const std::wstring text = Text();
-        const int undo = m_edit.GetUndoCount(), maximum = m_edit.GetMaxLineLength();
-        c.edit();
-        EXPECT_TRUE(SameText(Text(), text));
-        EXPECT_EQ(m_edit.GetUndoCount(), undo);
-        EXPECT_EQ(m_edit.GetMaxLineLength(), maximum);
-        EXPECT_EQ(m_messages.texts.size(), 1u);
-        if (!m_messages.texts.empty()) {
-            EXPECT_EQ(m_messages.texts[0], c.message);
-        }
-    }
+    ExpectEachRefusedWhole(cases);
 
     // Lines wider than the maximum since their tabs grew may be outdented, narrower, and stay whole.
     const std::wstring tabbed = L"\t\t\t" + Repeated(L"t", 2036); // 2,048 columns at tabs of 4
